@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Fails when a source includes a header of a layer above its own. Layers, lowest first:
+#   Components, Platform, the file-system layer (Utilities Models Formatters), the shell, the windows.
+set -u
+src=${1:?usage: check-layering.sh SRC}
+cd "$src" || exit 2
+
+layer_of() {
+  case "$1" in
+    Components/*) echo 0 ;;
+    Platform/*) echo 1 ;;
+    Utilities/*|Models/*|Formatters/*) echo 2 ;;
+    InfoWindow/*|ListWindow/*|Common/*|FindWindow/*) echo 4 ;;
+    main.cpp) echo 5 ;;
+    *) echo 3 ;;
+  esac
+}
+
+status=0
+while IFS= read -r file; do
+  own=$(layer_of "$file")
+  while IFS= read -r included; do
+    [ -f "$included" ] || continue
+    theirs=$(layer_of "$included")
+    if [ "$theirs" -gt "$own" ]; then
+      echo "$file includes $included from a layer above its own"
+      status=1
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find . -type f \( -name '*.cpp' -o -name '*.h' \) | sed 's|^\./||')
+exit $status
