@@ -1,0 +1,124 @@
+#include "Platform/ItemTagNames.h"
+
+#include "Components/Logger.h"
+#include "Platform/AppleDoubleSidecar.h"
+
+#include <plist/plist.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <sys/xattr.h>
+
+namespace tarrowin {
+
+namespace {
+
+const Logger& log() {
+    static const Logger logger{QStringLiteral("ItemTagNames")};
+    return logger;
+}
+
+std::optional<QByteArray> readAttribute(const QByteArray& path, const char* name) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::getxattr(path.constData(), name, nullptr, 0);
+        if (size < 0) {
+            return std::nullopt;
+        }
+        QByteArray value(static_cast<qsizetype>(size), Qt::Uninitialized);
+        const ssize_t read = ::getxattr(path.constData(), name, value.data(), static_cast<size_t>(value.size()));
+        if (read >= 0) {
+            value.truncate(static_cast<qsizetype>(read));
+            return value;
+        }
+        if (errno != ERANGE) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+void appendOnce(QStringList& names, const QStringList& more) {
+    for (const QString& name : more) {
+        if (!names.contains(name)) {
+            names.append(name);
+        }
+    }
+}
+
+} // namespace
+
+QStringList ItemTagNames::fromXdgTags(const QByteArray& value) {
+    QStringList names;
+    QByteArray text = value;
+    while (text.endsWith('\0')) {
+        text.chop(1);
+    }
+    for (const QByteArray& piece : text.split(',')) {
+        const QString name = QString::fromUtf8(piece).trimmed();
+        if (!name.isEmpty() && !names.contains(name)) {
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+std::optional<QStringList> ItemTagNames::fromFinderTags(const QByteArray& propertyList) {
+    if (propertyList.isEmpty()) {
+        return std::nullopt;
+    }
+    plist_t root = nullptr;
+    plist_from_bin(propertyList.constData(), static_cast<uint32_t>(propertyList.size()), &root);
+    const std::unique_ptr<void, void (*)(plist_t)> owner(root, plist_free);
+    if (!root || plist_get_node_type(root) != PLIST_ARRAY) {
+        return std::nullopt;
+    }
+    QStringList names;
+    const uint32_t count = plist_array_get_size(root);
+    for (uint32_t index = 0; index < count; ++index) {
+        const plist_t item = plist_array_get_item(root, index);
+        if (!item || plist_get_node_type(item) != PLIST_STRING) {
+            continue;
+        }
+        char* raw = nullptr;
+        plist_get_string_val(item, &raw);
+        if (!raw) {
+            continue;
+        }
+        QString text = QString::fromUtf8(raw);
+        std::free(raw);
+        const qsizetype newline = text.lastIndexOf(QLatin1Char('\n'));
+        if (newline >= 0) {
+            text.truncate(newline);
+        }
+        if (!text.isEmpty() && !names.contains(text)) {
+            names.append(text);
+        }
+    }
+    return names;
+}
+
+QStringList ItemTagNames::read(const QByteArray& itemPath) {
+    QStringList names;
+    std::optional<QByteArray> finderTags = readAttribute(itemPath, finderTagsAttribute);
+    if (!finderTags) {
+        // The sidecar keeps macOS's names, without the Linux namespace.
+        finderTags = AppleDoubleSidecar::attribute(itemPath, QByteArray(finderTagsAttribute).mid(5));
+    }
+    if (finderTags) {
+        const std::optional<QStringList> parsed = fromFinderTags(*finderTags);
+        if (parsed) {
+            appendOnce(names, *parsed);
+        } else {
+            log().warning(QStringLiteral("Finder tags are not a property list of names. path=[%1] size=%2")
+                              .arg(QString::fromLocal8Bit(itemPath))
+                              .arg(finderTags->size()));
+        }
+    }
+    if (const std::optional<QByteArray> xdgTags = readAttribute(itemPath, xdgTagsAttribute)) {
+        appendOnce(names, fromXdgTags(*xdgTags));
+    }
+    return names;
+}
+
+} // namespace tarrowin

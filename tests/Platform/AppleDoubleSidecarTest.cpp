@@ -1,0 +1,160 @@
+#include "Platform/AppleDoubleSidecar.h"
+
+#include "Platform/AppleDoubleBuilder.h"
+#include "Support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace tarrowin {
+namespace {
+
+QByteArray fixture(const QString& name) {
+    QDir folder(QStringLiteral(TARROWIN_FIXTURES_DIR "/appledouble"));
+    const QStringList found = folder.entryList({name + QStringLiteral("_*")}, QDir::Files);
+    EXPECT_EQ(found.size(), 1) << name.toStdString();
+    QFile file(folder.filePath(found.value(0)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+TEST(AppleDoubleSidecarTest, ReadsTheRealSidecarsAsTheyWereWritten) {
+    const struct {
+        const char* fixture;
+        QByteArray typeAndCreator;
+        quint16 finderFlags;
+        QList<QByteArray> attributes;
+        qsizetype resourceForkSize;
+    } cases[] = {
+        {"01", {}, 0,
+         {"com.apple.quarantine", "com.apple.metadata:kMDItemWhereFroms", "com.apple.lastuseddate#PS"}, 286},
+        {"04", "TEXTR*ch", 0, {"com.macromates.caret"}, 0},
+        {"05", "TEXTR*ch", 0, {}, 0},
+        {"06", "TEXTsfri", 0,
+         {"com.apple.metadata:kMDItemFinderComment", "com.dropbox.attributes", "com.apple.lastuseddate#PS"}, 286},
+        {"07", {}, 0x0010,
+         {"com.apple.quarantine", "com.apple.metadata:kMDItemIsScreenCapture",
+          "com.apple.metadata:kMDItemScreenCaptureGlobalRect", "com.apple.metadata:kMDItemScreenCaptureType"},
+         286},
+        {"08", "TEXTDmWr", 0, {"com.apple.metadata:_kMDItemUserTags"}, 286},
+        {"09", "TEXTpdos", 0, {}, 575},
+        {"10", QByteArray::fromHex("70B3DB07") + "pdos", 0, {}, 18063},
+        {"11", "dImgdCpy", 0, {}, 359},
+        {"12", {}, 0x4000, {}, 340647},
+        {"13", {}, 0x0400, {}, 286},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.fixture);
+        const std::optional<AppleDoubleSidecar> sidecar = AppleDoubleSidecar::parse(fixture(testCase.fixture));
+        ASSERT_TRUE(sidecar);
+        const std::optional<QByteArray> finderInfo = sidecar->value(AppleDoubleSidecar::finderInfoName);
+        if (testCase.typeAndCreator.isEmpty() && testCase.finderFlags == 0) {
+            EXPECT_EQ(finderInfo, std::nullopt);
+        } else {
+            ASSERT_TRUE(finderInfo);
+            ASSERT_EQ(finderInfo->size(), 32);
+            EXPECT_EQ(finderInfo->left(8), testCase.typeAndCreator.isEmpty() ? QByteArray(8, '\0')
+                                                                            : testCase.typeAndCreator);
+            EXPECT_EQ(qFromBigEndian<quint16>(finderInfo->constData() + 8), testCase.finderFlags);
+        }
+        QList<QByteArray> names = sidecar->names();
+        names.removeAll(AppleDoubleSidecar::finderInfoName);
+        names.removeAll(AppleDoubleSidecar::resourceForkName);
+        EXPECT_EQ(names, testCase.attributes);
+        EXPECT_EQ(sidecar->value(AppleDoubleSidecar::resourceForkName).value_or(QByteArray()).size(),
+                  testCase.resourceForkSize);
+    }
+}
+
+TEST(AppleDoubleSidecarTest, GivesTheValuesOfTheAttributeBlock) {
+    const std::optional<AppleDoubleSidecar> caret = AppleDoubleSidecar::parse(fixture("04"));
+    ASSERT_TRUE(caret);
+    EXPECT_EQ(caret->value("com.macromates.caret"), QByteArray("{column = 42; line = 6; }"));
+    EXPECT_EQ(caret->value("com.apple.quarantine"), std::nullopt);
+
+    const std::optional<AppleDoubleSidecar> encoded = AppleDoubleSidecar::parse(fixture("02"));
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(encoded->value("com.apple.TextEncoding"), QByteArray("utf-8;134217984"));
+
+    const std::optional<AppleDoubleSidecar> commented = AppleDoubleSidecar::parse(fixture("06"));
+    ASSERT_TRUE(commented);
+    const QByteArray comment = commented->value("com.apple.metadata:kMDItemFinderComment").value_or(QByteArray());
+    EXPECT_TRUE(comment.startsWith("bplist00"));
+    EXPECT_TRUE(comment.contains("http://liberatualma.com/"));
+}
+
+TEST(AppleDoubleSidecarTest, ReadsTheSidecarBesideAnItem) {
+    const QString folder = testing::TestEnvironment::makeScratchFolder(QStringLiteral("sidecar-beside"));
+    const QByteArray base = QFile::encodeName(folder);
+    QFile sidecar(folder + QStringLiteral("/._notes.txt"));
+    ASSERT_TRUE(sidecar.open(QIODevice::WriteOnly));
+    sidecar.write(testing::appleDoubleBytes("TEXTttxt", {{"com.example.note", "kept"}}, "fork"));
+    sidecar.close();
+    ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/folder")));
+    ASSERT_TRUE(QFile::copy(sidecar.fileName(), folder + QStringLiteral("/._folder")));
+
+    EXPECT_EQ(AppleDoubleSidecar::attribute(base + "/notes.txt", "com.example.note"), QByteArray("kept"));
+    EXPECT_EQ(AppleDoubleSidecar::attribute(base + "/notes.txt", AppleDoubleSidecar::resourceForkName),
+              QByteArray("fork"));
+    EXPECT_EQ(AppleDoubleSidecar::attribute(base + "/folder/", AppleDoubleSidecar::finderInfoName)
+                  .value_or(QByteArray())
+                  .left(8),
+              QByteArray("TEXTttxt"));
+    EXPECT_EQ(AppleDoubleSidecar::attribute(base + "/other.txt", "com.example.note"), std::nullopt);
+    // A folder named like a sidecar is not one.
+    ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/._dir")));
+    EXPECT_EQ(AppleDoubleSidecar::read(base + "/dir"), std::nullopt);
+
+    EXPECT_EQ(AppleDoubleSidecar::sidecarPath("/a/b/name"), QByteArray("/a/b/._name"));
+    EXPECT_EQ(AppleDoubleSidecar::sidecarPath("relative"), QByteArray("._relative"));
+    EXPECT_EQ(AppleDoubleSidecar::sidecarPath("/"), QByteArray());
+    EXPECT_EQ(AppleDoubleSidecar::sidecarPath("/a/.."), QByteArray());
+}
+
+TEST(AppleDoubleSidecarTest, LeavesOutWhatReachesOutsideTheBytes) {
+    const QByteArray good = testing::appleDoubleBytes("TEXTttxt", {{"com.example.a", "one"}, {"com.example.b", "two"}},
+                                                      "fork");
+    const auto patched = [&](qsizetype at, quint32 value) {
+        QByteArray bytes = good;
+        qToBigEndian(value, bytes.data() + at);
+        return bytes;
+    };
+    // Entry table: 26 + 12k; the attribute block starts at 84, its entries at 120.
+    const qsizetype firstAttribute = 120;
+    EXPECT_EQ(AppleDoubleSidecar::parse(good.left(20)), std::nullopt);
+    EXPECT_EQ(AppleDoubleSidecar::parse(patched(0, 0x00051600)), std::nullopt);
+    {
+        QByteArray manyEntries = good;
+        qToBigEndian<quint16>(0xffff, manyEntries.data() + 24);
+        EXPECT_EQ(AppleDoubleSidecar::parse(manyEntries), std::nullopt);
+    }
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QList<QByteArray> names;
+    } cases[] = {
+        {"fork offset past the end", patched(42, 0xfffffff0), {"com.apple.FinderInfo", "com.example.a", "com.example.b"}},
+        {"fork length overflowing", patched(46, 0xffffffff), {"com.apple.FinderInfo", "com.example.a", "com.example.b"}},
+        {"Finder information past the end", patched(30, static_cast<quint32>(good.size()) - 8),
+         {"com.apple.ResourceFork"}},
+        {"attribute value past the end", patched(firstAttribute, 0xffffff00),
+         {"com.apple.FinderInfo", "com.example.b", "com.apple.ResourceFork"}},
+        {"attribute length overflowing", patched(firstAttribute + 4, 0xfffffffe),
+         {"com.apple.FinderInfo", "com.example.b", "com.apple.ResourceFork"}},
+        {"huge attribute count", patched(84 + 32, 0x0000ffff),
+         {"com.apple.FinderInfo", "com.example.a", "com.example.b", "com.apple.ResourceFork"}},
+        {"truncated in the attribute table", good.left(firstAttribute + 8), {}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const std::optional<AppleDoubleSidecar> sidecar = AppleDoubleSidecar::parse(testCase.bytes);
+        ASSERT_TRUE(sidecar);
+        EXPECT_EQ(sidecar->names(), testCase.names);
+    }
+}
+
+} // namespace
+} // namespace tarrowin
