@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/FileSystemError.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace tarrowin {
+
+// Copying, moving and creating items by their path bytes. None of them ever replaces an existing item.
+class ItemOperations {
+public:
+    // Copies the item, a folder with everything in it: modes, times and "user." attributes are kept, and
+    // symbolic links are copied as links. Refuses to copy a folder into itself. A copy that fails part-way
+    // is removed again, so nothing is left half copied.
+    static std::optional<FileSystemError> copy(const QByteArray& from, const QByteArray& to);
+    // Renames without replacing. Across file systems: copies, checks the copy, then removes the source. A
+    // change of case alone on a file system that ignores case goes through a temporary name.
+    static std::optional<FileSystemError> move(const QByteArray& from, const QByteArray& to);
+    // Creates the folder and any missing parents; an existing folder is no error.
+    static std::optional<FileSystemError> createDirectory(const QByteArray& path);
+    // Removes an item and everything in it without following symbolic links.
+    static std::optional<FileSystemError> removeTree(const QByteArray& path);
+    // Copies the "user." attributes of one item to another; the attributes a system call cannot copy are
+    // reported.
+    static std::optional<FileSystemError> copyUserAttributes(int fromDescriptor, int toDescriptor,
+                                                             const QByteArray& toPath);
+};
+
+} // namespace tarrowin

@@ -1,0 +1,125 @@
+#include "Utilities/DefaultFileSystem.h"
+
+#include "Components/LogBackend.h"
+#include "Platform/DirectoryListing.h"
+#include "Platform/ItemOperations.h"
+#include "Platform/MountTable.h"
+#include "Utilities/AppleAttributeView.h"
+#include "Utilities/BasicAttributeView.h"
+#include "Utilities/FullAttributeView.h"
+#include "Utilities/PosixFileAttributeView.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarrowin {
+
+Path DefaultFileSystem::rootPath()
+{
+    return Path(*this, FileUrl::fromBytesExactly("/"));
+}
+
+bool DefaultFileSystem::exists(const Path& path)
+{
+    struct stat status {};
+    return !path.url().isEmpty() && ::stat(path.toAbsolutePath().url().pathBytes().constData(), &status) == 0;
+}
+
+void DefaultFileSystem::createFile(const Path& path)
+{
+    const int descriptor = ::open(path.url().pathBytes().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+void DefaultFileSystem::createDirectory(const Path& path)
+{
+    if (auto error = ItemOperations::createDirectory(path.url().pathBytes()))
+        throw *error;
+}
+
+bool DefaultFileSystem::isDirectory(const Path& path)
+{
+    struct stat status {};
+    return !path.url().isEmpty() && ::stat(path.url().pathBytes().constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::shared_ptr<BasicAttributeView> DefaultFileSystem::basicAttributes(const Path&)
+{
+    return nullptr;
+}
+
+std::shared_ptr<PosixFileAttributeView> DefaultFileSystem::posixAttributes(const Path&)
+{
+    return nullptr;
+}
+
+std::shared_ptr<AppleAttributeView> DefaultFileSystem::finderAttributes(const Path&)
+{
+    return nullptr;
+}
+
+std::shared_ptr<FullAttributeView> DefaultFileSystem::allAttributes(const Path&)
+{
+    return nullptr;
+}
+
+std::optional<QString> DefaultFileSystem::volumeName(const Path& path)
+{
+    if (!exists(path))
+        return std::nullopt;
+    const std::optional<Mount> mount = MountTable::mountContaining(MountTable::read(), path.url().pathBytes());
+    if (!mount)
+        return std::nullopt;
+    return MountTable::volumeName(*mount);
+}
+
+std::optional<FileSystemError> DefaultFileSystem::copy(const Path& from, const Path& to)
+{
+    return ItemOperations::copy(from.url().pathBytes(), to.url().pathBytes());
+}
+
+MoveResult DefaultFileSystem::move(const Path& from, const Path& to)
+{
+    if (auto error = ItemOperations::move(from.url().pathBytes(), to.url().pathBytes()))
+        return MoveResult::failure(*error);
+    return MoveResult::success();
+}
+
+void DefaultFileSystem::updateBasicAttributes(const Path&, const BasicAttributeView&)
+{
+    throw FileSystemError(ENOSYS, QStringLiteral("not available yet"));
+}
+
+void DefaultFileSystem::updatePosixAttributes(const Path&, const PosixFileAttributeView&)
+{
+    throw FileSystemError(ENOSYS, QStringLiteral("not available yet"));
+}
+
+void DefaultFileSystem::updateFinderAttributes(const Path&, const AppleAttributeView&)
+{
+    throw FileSystemError(ENOSYS, QStringLiteral("not available yet"));
+}
+
+std::optional<QList<Path>> DefaultFileSystem::contentsOf(const Path& directory)
+{
+    if (!directory.fileSystem().isDirectory(directory))
+        return std::nullopt;
+    auto listing = DirectoryListing::list(directory.url().pathBytes());
+    if (const auto* error = std::get_if<FileSystemError>(&listing)) {
+        LOG_ERROR("failed to get directory contents. error={}", error->localizedDescription());
+        return std::nullopt;
+    }
+    const auto& entries = std::get<QList<DirectoryEntry>>(listing);
+    QList<Path> paths;
+    paths.reserve(entries.size());
+    for (const DirectoryEntry& entry : entries) {
+        if (std::optional<FileUrl> url = directory.url().appending(entry.name, entry.isDirectory))
+            paths.append(Path(*this, std::move(*url)));
+    }
+    return paths;
+}
+
+} // namespace tarrowin
