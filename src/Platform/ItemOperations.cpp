@@ -116,6 +116,17 @@ std::optional<FileSystemError> copyContents(int from, int to, const QByteArray& 
 
 std::optional<FileSystemError> copyItem(const QByteArray& from, const QByteArray& to);
 
+// Last, so that neither the contents written nor a mode without write access get in the way.
+std::optional<FileSystemError> applyModeAndTimes(int target, const struct stat& status, const QByteArray& to)
+{
+    if (::fchmod(target, status.st_mode & 07777) != 0)
+        return errorAt(errno, to);
+    const timespec times[2] = {status.st_atim, status.st_mtim};
+    if (::futimens(target, times) != 0)
+        return errorAt(errno, to);
+    return std::nullopt;
+}
+
 std::optional<FileSystemError> copyFile(const QByteArray& from, const QByteArray& to, const struct stat& status)
 {
     const int source = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -130,13 +141,8 @@ std::optional<FileSystemError> copyFile(const QByteArray& from, const QByteArray
     std::optional<FileSystemError> failure = copyContents(source, target, to);
     if (!failure)
         failure = ItemOperations::copyUserAttributes(source, target, to);
-    if (!failure && ::fchmod(target, status.st_mode & 07777) != 0)
-        failure = errorAt(errno, to);
-    if (!failure) {
-        const timespec times[2] = {status.st_atim, status.st_mtim};
-        if (::futimens(target, times) != 0)
-            failure = errorAt(errno, to);
-    }
+    if (!failure)
+        failure = applyModeAndTimes(target, status, to);
     if (::close(target) != 0 && !failure)
         failure = errorAt(errno, to);
     ::close(source);
@@ -181,13 +187,8 @@ std::optional<FileSystemError> copyFolder(const QByteArray& from, const QByteArr
         failure = errorAt(errno, to);
     if (!failure)
         failure = ItemOperations::copyUserAttributes(source, target, to);
-    if (!failure && ::fchmod(target, status.st_mode & 07777) != 0)
-        failure = errorAt(errno, to);
-    if (!failure) {
-        const timespec times[2] = {status.st_atim, status.st_mtim};
-        if (::futimens(target, times) != 0)
-            failure = errorAt(errno, to);
-    }
+    if (!failure)
+        failure = applyModeAndTimes(target, status, to);
     if (source >= 0)
         ::close(source);
     if (target >= 0)

@@ -2,6 +2,7 @@
 
 #include "Models/FileSize.h"
 #include "Models/FileTime.h"
+#include "Models/FinderTag.h"
 #include "Utilities/FileAttributeView.h"
 
 #include <QByteArray>
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace tarrowin {
-
-class FinderTag;
 
 // The Finder's view of an item: comment, codes, flags, tags, kind and sizes. The comment, the stationery
 // flag, the icon, the tags and the named extended attributes are read from the item on every call.

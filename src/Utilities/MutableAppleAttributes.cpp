@@ -8,6 +8,7 @@ MutableAppleAttributes::MutableAppleAttributes(const AppleAttributeView& view)
       m_icon(view.icon()),
       m_creatorCode(view.creatorCode()),
       m_typeCode(view.typeCode()),
+      m_tags(view.tags()),
       m_kind(view.kind()),
       m_isLocked(view.isLocked()),
       m_isNameLocked(view.isNameLocked()),
@@ -46,6 +47,24 @@ void MutableAppleAttributes::setCreatorCode(std::optional<QString> code)
 void MutableAppleAttributes::setTypeCode(std::optional<QString> code)
 {
     m_typeCode = std::move(code);
+    m_hasChanges = true;
+}
+
+void MutableAppleAttributes::setTags(QSet<FinderTag> tags)
+{
+    m_tags = std::move(tags);
+    m_hasChanges = true;
+}
+
+void MutableAppleAttributes::insertTag(const FinderTag& tag)
+{
+    m_tags.insert(tag);
+    m_hasChanges = true;
+}
+
+void MutableAppleAttributes::removeTag(const FinderTag& tag)
+{
+    m_tags.remove(tag);
     m_hasChanges = true;
 }
 

@@ -19,6 +19,7 @@ public:
     QIcon icon() const override { return m_icon; }
     std::optional<QString> creatorCode() const override { return m_creatorCode; }
     std::optional<QString> typeCode() const override { return m_typeCode; }
+    QSet<FinderTag> tags() const override { return m_tags; }
     std::optional<QString> kind() const override { return m_kind; }
     bool isLocked() const override { return m_isLocked; }
     bool isNameLocked() const override { return m_isNameLocked; }
@@ -35,6 +36,9 @@ public:
     void setIcon(QIcon icon);
     void setCreatorCode(std::optional<QString> code);
     void setTypeCode(std::optional<QString> code);
+    void setTags(QSet<FinderTag> tags);
+    void insertTag(const FinderTag& tag);
+    void removeTag(const FinderTag& tag);
     void setKind(std::optional<QString> kind);
     void setLocked(bool locked);
     void setNameLocked(bool locked);
@@ -46,6 +50,7 @@ private:
     QIcon m_icon;
     std::optional<QString> m_creatorCode;
     std::optional<QString> m_typeCode;
+    QSet<FinderTag> m_tags;
     std::optional<QString> m_kind;
     bool m_isLocked;
     bool m_isNameLocked;
