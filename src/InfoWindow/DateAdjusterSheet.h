@@ -1,0 +1,60 @@
+#pragma once
+
+#include "InfoWindow/DateArithmetic.h"
+#include "InfoWindow/TimestampType.h"
+
+#include <QDateTime>
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSpinBox;
+
+namespace Ui {
+class DateAdjusterSheet;
+}
+
+namespace tarrowin {
+
+// Shifts a date by years, months, days, hours, minutes and seconds. Each stepper holds the whole offset for its
+// field; the offsets add up, and the calendar carries what lies outside a field's range into the larger ones.
+// Hands back the shifted date, or nothing when cancelled, exactly once; Apply ends the sheet with 1, Cancel
+// with 0.
+class DateAdjusterSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    using Callback = std::function<void(std::optional<QDateTime>)>;
+
+    DateAdjusterSheet(TimestampType type, QDateTime value, Callback callback, QWidget* parent = nullptr,
+                      DateArithmetic arithmetic = DateArithmetic());
+    ~DateAdjusterSheet() override;
+
+    // The shifted date as the offsets stand; absent when the calendar can make none of them.
+    std::optional<QDateTime> adjustedValue() const;
+
+public slots:
+    void onStepperUpdated();
+    void resetCounters();
+    void abortAdjustment();
+    void applyAdjustment();
+    void reject() override;
+
+private:
+    void stepperChanged(QSpinBox* stepper);
+    void showAdjustedDate();
+    QString dateText(const QDateTime& date) const;
+    void answer(std::optional<QDateTime> date);
+
+    std::unique_ptr<Ui::DateAdjusterSheet> m_ui;
+    DateArithmetic m_arithmetic;
+    QDateTime m_value;
+    TimestampType m_type;
+    DateComponents m_components;
+    Callback m_completionCallback;
+    bool m_answered = false;
+};
+
+} // namespace tarrowin
