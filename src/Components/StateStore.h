@@ -6,11 +6,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarrowin {
@@ -78,6 +80,8 @@ public:
             }
             m_applying = true;
         }
+        // The applying thread keeps the store alive even if every other owner lets go meanwhile.
+        const auto self = this->shared_from_this();
         applyQueue();
     }
 
@@ -140,20 +144,46 @@ private:
         std::shared_ptr<Process> process;
     };
 
+    // Every published state carries the number of the event that made it; a subscriber hears only states newer
+    // than the last one it heard, so one that joins while older states wait for delivery never goes back in time.
+    struct Subscription {
+        Update update;
+        std::uint64_t seenVersion = 0;
+    };
+
+    struct Published {
+        std::uint64_t version;
+        State state;
+    };
+
     explicit StateStore(State initial) : m_state(std::move(initial)) {}
 
+    std::pair<State, std::uint64_t> versionedState() const {
+        const std::lock_guard lock(m_stateMutex);
+        return {m_state, m_version};
+    }
+
     void subscribe(Update update) {
-        auto shared = std::make_shared<Update>(std::move(update));
+        auto subscription = std::make_shared<Subscription>(Subscription{std::move(update)});
         std::weak_ptr<StateStore> weakStore = this->shared_from_this();
         // Joining the subscriber list and hearing the current state happen together on the main thread, so the
         // subscriber sees every state from its first one on, in order.
-        auto join = [weakStore, shared] {
+        auto join = [weakStore, subscription] {
             auto store = weakStore.lock();
             if (!store) {
                 return;
             }
-            store->m_subscribers.push_back(shared);
-            (*shared)(store->currentState());
+            auto [state, version] = store->versionedState();
+            subscription->seenVersion = version;
+            store->m_subscribers.push_back(subscription);
+            // States made by events the first update sends wait until it returns, as they do for every update.
+            const bool wasDelivering = store->m_delivering;
+            store->m_delivering = true;
+            subscription->update(state);
+            store->m_delivering = wasDelivering;
+            if (!wasDelivering) {
+                store->deliverPublished();
+            }
         };
         if (MainThread::isCurrent()) {
             join();
@@ -190,18 +220,21 @@ private:
         for (const auto& middleware : middlewares) {
             (*middleware)(event, next);
         }
+        // No lock is held while the state reacts: it may hop to the main thread, which may read or send meanwhile.
         next.react(event);
+        std::uint64_t version = 0;
         {
             const std::lock_guard lock(m_stateMutex);
             m_state = next;
+            version = ++m_version;
         }
-        publish(std::move(next));
+        publish(Published{version, std::move(next)});
     }
 
-    void publish(State state) {
+    void publish(Published published) {
         {
             const std::lock_guard lock(m_publishMutex);
-            m_published.push_back(std::move(state));
+            m_published.push_back(std::move(published));
         }
         std::weak_ptr<StateStore> weakStore = this->shared_from_this();
         auto deliver = [weakStore] {
@@ -224,18 +257,21 @@ private:
         }
         m_delivering = true;
         for (;;) {
-            std::optional<State> state;
+            std::optional<Published> published;
             {
                 const std::lock_guard lock(m_publishMutex);
                 if (m_published.empty()) {
                     break;
                 }
-                state.emplace(std::move(m_published.front()));
+                published.emplace(std::move(m_published.front()));
                 m_published.pop_front();
             }
-            const auto subscribers = m_subscribers;
-            for (const auto& subscriber : subscribers) {
-                (*subscriber)(*state);
+            const auto subscriptions = m_subscribers;
+            for (const auto& subscription : subscriptions) {
+                if (published->version > subscription->seenVersion) {
+                    subscription->seenVersion = published->version;
+                    subscription->update(published->state);
+                }
             }
         }
         m_delivering = false;
@@ -243,6 +279,7 @@ private:
 
     mutable std::mutex m_stateMutex;
     State m_state;
+    std::uint64_t m_version = 0;
 
     std::mutex m_queueMutex;
     std::deque<EventPtr> m_queue;
@@ -253,10 +290,10 @@ private:
     std::uint64_t m_nextMiddlewareId = 0;
 
     std::mutex m_publishMutex;
-    std::deque<State> m_published;
+    std::deque<Published> m_published;
 
     // Touched on the main thread only.
-    std::vector<std::shared_ptr<Update>> m_subscribers;
+    std::vector<std::shared_ptr<Subscription>> m_subscribers;
     bool m_delivering = false;
 };
 
