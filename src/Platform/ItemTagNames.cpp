@@ -2,13 +2,12 @@
 
 #include "Components/Logger.h"
 #include "Platform/AppleDoubleSidecar.h"
+#include "Platform/RawExtendedAttribute.h"
 
 #include <plist/plist.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <sys/xattr.h>
 
 namespace tarrowin {
 
@@ -17,25 +16,6 @@ namespace {
 const Logger& log() {
     static const Logger logger{QStringLiteral("ItemTagNames")};
     return logger;
-}
-
-std::optional<QByteArray> readAttribute(const QByteArray& path, const char* name) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = ::getxattr(path.constData(), name, nullptr, 0);
-        if (size < 0) {
-            return std::nullopt;
-        }
-        QByteArray value(static_cast<qsizetype>(size), Qt::Uninitialized);
-        const ssize_t read = ::getxattr(path.constData(), name, value.data(), static_cast<size_t>(value.size()));
-        if (read >= 0) {
-            value.truncate(static_cast<qsizetype>(read));
-            return value;
-        }
-        if (errno != ERANGE) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
 }
 
 void appendOnce(QStringList& names, const QStringList& more) {
@@ -100,11 +80,9 @@ std::optional<QStringList> ItemTagNames::fromFinderTags(const QByteArray& proper
 
 QStringList ItemTagNames::read(const QByteArray& itemPath) {
     QStringList names;
-    std::optional<QByteArray> finderTags = readAttribute(itemPath, finderTagsAttribute);
-    if (!finderTags) {
-        // The sidecar keeps macOS's names, without the Linux namespace.
-        finderTags = AppleDoubleSidecar::attribute(itemPath, QByteArray(finderTagsAttribute).mid(5));
-    }
+    // The sidecar keeps macOS's names, without the Linux namespace.
+    const std::optional<QByteArray> finderTags =
+        AppleDoubleSidecar::itemAttribute(itemPath, QByteArray(finderTagsAttribute).mid(qstrlen("user.")));
     if (finderTags) {
         const std::optional<QStringList> parsed = fromFinderTags(*finderTags);
         if (parsed) {
@@ -115,7 +93,7 @@ QStringList ItemTagNames::read(const QByteArray& itemPath) {
                               .arg(finderTags->size()));
         }
     }
-    if (const std::optional<QByteArray> xdgTags = readAttribute(itemPath, xdgTagsAttribute)) {
+    if (const std::optional<QByteArray> xdgTags = rawExtendedAttribute(itemPath, xdgTagsAttribute)) {
         appendOnce(names, fromXdgTags(*xdgTags));
     }
     return names;
