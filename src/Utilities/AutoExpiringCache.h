@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Components/Concurrency.h"
+
 #include <QHash>
-#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
@@ -96,7 +97,7 @@ private:
         if (!m_state->purging.compare_exchange_strong(idle, true)) {
             return;
         }
-        QThreadPool::globalInstance()->start([weakState = std::weak_ptr<State>(m_state), lastGeneration] {
+        Concurrency::runInBackground([weakState = std::weak_ptr<State>(m_state), lastGeneration] {
             const auto state = weakState.lock();
             if (!state) {
                 return;
