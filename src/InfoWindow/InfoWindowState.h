@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Components/StateStore.h"
+#include "InfoWindow/FieldValue.h"
+#include "Utilities/Path.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace tarrowin {
+
+// Everything an Info window shows: its items, which one is shown and the edits to it not yet written.
+class InfoWindowState {
+public:
+    InfoWindowState();
+
+    // The window itself, once it has loaded; sheets begin on it.
+    QPointer<QWidget> window;
+    // The items, in the order the window was opened with.
+    std::vector<Path> paths;
+    // Index into paths of the shown item; -1 once every item went to the Trash.
+    int displayed = 0;
+    // The pending changes of the shown item. Each differed from the disk when it was recorded.
+    FieldChanges changes;
+    // When the sections were last told to redraw without another change.
+    QDateTime lastUpdate;
+    // Why the last Apply failed, until the changes are applied, reverted or dropped.
+    std::optional<QString> applyFailure;
+
+    void react(const Event& event);
+
+    // The shown item, as the window's selection; empty when nothing is shown.
+    std::vector<Path> selectedItems() const;
+    // The same as a single item.
+    std::optional<Path> shownPath() const;
+
+private:
+    // Whether the value equals what is on disk for the shown item, so that it is no pending change.
+    bool isFieldResetBy(EditableField field, const FieldValue& value) const;
+    void recordChange(EditableField field, const FieldValue& value);
+
+};
+
+using InfoWindowStore = StateStore<InfoWindowState>;
+
+} // namespace tarrowin
