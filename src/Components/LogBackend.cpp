@@ -2,22 +2,69 @@
 
 #include <spdlog/async.h>
 #include <spdlog/async_logger.h>
-#include <spdlog/sinks/sink.h>
-
-#include <thread>
+#include <spdlog/sinks/base_sink.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 namespace tarrowin {
 
 namespace {
 
+// The last sink of an asynchronous channel, run on the writer thread after the file sinks. It flushes the files
+// after every error, and counts the flushes asked of the channel: the writer carries out entries and flushes in
+// the order they were handed over, so once the count reaches a request, every entry before it is in its file.
+class FlushMarker final : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit FlushMarker(std::vector<spdlog::sink_ptr> files) : m_files(std::move(files)) {}
+
+    // Hands a flush to the channel and gives its number. Requests are numbered in the order they are queued.
+    std::uint64_t requestFlush(spdlog::logger& channel) {
+        const std::lock_guard order(m_requestMutex);
+        const std::uint64_t number = ++m_requested;
+        channel.flush();
+        return number;
+    }
+    bool waitFor(std::uint64_t number, std::chrono::milliseconds limit) {
+        std::unique_lock lock(m_countMutex);
+        return m_flushed.wait_for(lock, limit, [this, number] { return m_flushes >= number; });
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& message) override {
+        if (message.level >= spdlog::level::err) {
+            for (const auto& file : m_files) {
+                file->flush();
+            }
+        }
+    }
+    void flush_() override {
+        {
+            const std::lock_guard lock(m_countMutex);
+            ++m_flushes;
+        }
+        m_flushed.notify_all();
+    }
+
+private:
+    std::vector<spdlog::sink_ptr> m_files;
+    std::mutex m_requestMutex;
+    std::uint64_t m_requested = 0;
+    std::mutex m_countMutex;
+    std::condition_variable m_flushed;
+    std::uint64_t m_flushes = 0;
+};
+
 struct BackendState {
     std::mutex mutex;
     // Loggers are kept for the life of the process so a channel handed out earlier stays valid.
     std::vector<std::shared_ptr<spdlog::logger>> loggers;
     std::atomic<spdlog::logger*> current{nullptr};
+    // Set for an asynchronous channel only.
+    std::shared_ptr<FlushMarker> flushMarker;
     std::atomic<int> minimum{int(LogSeverity::Error) + 1};
 };
 
@@ -53,6 +100,7 @@ void LogBackend::enable(std::vector<RotatingFileDestination> destinations) {
     if (destinations.empty()) {
         backend.minimum = int(LogSeverity::Error) + 1;
         backend.current = nullptr;
+        backend.flushMarker = nullptr;
         return;
     }
     std::vector<spdlog::sink_ptr> sinks;
@@ -64,9 +112,12 @@ void LogBackend::enable(std::vector<RotatingFileDestination> destinations) {
         synchronous = synchronous || destination.synchronous();
     }
     std::shared_ptr<spdlog::logger> logger;
+    std::shared_ptr<FlushMarker> marker;
     if (synchronous) {
         logger = std::make_shared<spdlog::logger>("tarrowin", sinks.begin(), sinks.end());
     } else {
+        marker = std::make_shared<FlushMarker>(sinks);
+        sinks.push_back(marker);
         if (!spdlog::thread_pool()) {
             spdlog::init_thread_pool(8192, 1);
         }
@@ -74,8 +125,11 @@ void LogBackend::enable(std::vector<RotatingFileDestination> destinations) {
                                                         spdlog::async_overflow_policy::block);
     }
     logger->set_level(spdlogLevel(LogSeverity(minimum)));
-    logger->flush_on(spdlog::level::err);
+    if (!marker) {
+        logger->flush_on(spdlog::level::err);
+    }
     backend.loggers.push_back(logger);
+    backend.flushMarker = marker;
     backend.current = logger.get();
     backend.minimum = minimum;
 }
@@ -95,20 +149,23 @@ void LogBackend::write(LogSeverity severity, const char* file, int line, const c
 }
 
 void LogBackend::flush() {
-    auto* logger = state().current.load();
+    spdlog::logger* logger = nullptr;
+    std::shared_ptr<FlushMarker> marker;
+    {
+        auto& backend = state();
+        const std::lock_guard lock(backend.mutex);
+        logger = backend.current.load();
+        marker = backend.flushMarker;
+    }
     if (!logger) {
         return;
     }
-    logger->flush();
-    if (auto pool = spdlog::thread_pool(); pool && dynamic_cast<spdlog::async_logger*>(logger)) {
-        // An asynchronous flush is only queued; wait until the worker has drained the queue.
-        while (pool->queue_size() > 0) {
-            std::this_thread::yield();
-        }
-        for (const auto& sink : logger->sinks()) {
-            sink->flush();
-        }
+    if (!marker) {
+        logger->flush();
+        return;
     }
+    // An asynchronous flush is only queued behind the entries; wait until the writer thread has carried it out.
+    marker->waitFor(marker->requestFlush(*logger), std::chrono::seconds(10));
 }
 
 } // namespace tarrowin

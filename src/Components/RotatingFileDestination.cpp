@@ -17,7 +17,7 @@ namespace tarrowin {
 RotatingFileDestination::RotatingFileDestination(LogSeverity minimumSeverity, int daysKept, QString folder,
                                                  bool synchronous)
     : m_minimumSeverity(minimumSeverity), m_daysKept(daysKept), m_folder(std::move(folder)),
-      m_synchronous(synchronous) {}
+      m_synchronous(synchronous), m_sink(std::make_shared<std::shared_ptr<spdlog::sinks::sink>>()) {}
 
 std::optional<QString> RotatingFileDestination::createFolder() const {
     if (m_folder.isEmpty()) {
@@ -55,16 +55,16 @@ void RotatingFileDestination::removeExpiredFiles() const {
 }
 
 std::shared_ptr<spdlog::sinks::sink> RotatingFileDestination::sink() const {
-    if (!m_sink) {
+    if (!*m_sink) {
         removeExpiredFiles();
         const std::string path = QFile::encodeName(QDir(m_folder).filePath(QStringLiteral("tarrowin.log"))).toStdString();
         auto sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>(path, 0, 0, false, uint16_t(m_daysKept));
         sink->set_level(LogBackend::spdlogLevel(m_minimumSeverity));
         // A readable line: time, severity, thread, call site, then the message.
         sink->set_formatter(std::make_unique<spdlog::pattern_formatter>("%Y-%m-%d %H:%M:%S.%e %-7l [%t] %s:%# %! - %v"));
-        m_sink = std::move(sink);
+        *m_sink = std::move(sink);
     }
-    return m_sink;
+    return *m_sink;
 }
 
 } // namespace tarrowin

@@ -29,7 +29,7 @@ public:
     // Removes the files of the folder last written more than the days kept ago.
     void removeExpiredFiles() const;
 
-    // The file sink writing into the folder; made on first use, once the folder exists.
+    // The file sink writing into the folder; made on first use, once the folder exists, and shared by copies.
     std::shared_ptr<spdlog::sinks::sink> sink() const;
 
 private:
@@ -37,7 +37,7 @@ private:
     int m_daysKept;
     QString m_folder;
     bool m_synchronous;
-    mutable std::shared_ptr<spdlog::sinks::sink> m_sink;
+    std::shared_ptr<std::shared_ptr<spdlog::sinks::sink>> m_sink;
 };
 
 } // namespace tarrowin
