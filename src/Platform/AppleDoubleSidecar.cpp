@@ -123,7 +123,9 @@ QList<std::pair<QByteArray, QByteArray>> parseAttributeBlock(const QByteArray& b
                 name.truncate(terminator);
             }
             position += attributeEntryFixedSize + nameLength;
-            if (name.isEmpty()) {
+            // The Finder information and the resource fork are entries of their own, never attributes of the block.
+            if (name.isEmpty() || name == AppleDoubleSidecar::finderInfoName ||
+                name == AppleDoubleSidecar::resourceForkName) {
                 continue;
             }
             if (!fits(valueOffset, valueLength, bytes.size())) {

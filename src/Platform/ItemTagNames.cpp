@@ -6,7 +6,7 @@
 
 #include <plist/plist.h>
 
-#include <cstdlib>
+#include <limits>
 #include <memory>
 
 namespace tarrowin {
@@ -44,7 +44,7 @@ QStringList ItemTagNames::fromXdgTags(const QByteArray& value) {
 }
 
 std::optional<QStringList> ItemTagNames::fromFinderTags(const QByteArray& propertyList) {
-    if (propertyList.isEmpty()) {
+    if (propertyList.isEmpty() || static_cast<quint64>(propertyList.size()) > std::numeric_limits<uint32_t>::max()) {
         return std::nullopt;
     }
     plist_t root = nullptr;
@@ -60,13 +60,13 @@ std::optional<QStringList> ItemTagNames::fromFinderTags(const QByteArray& proper
         if (!item || plist_get_node_type(item) != PLIST_STRING) {
             continue;
         }
-        char* raw = nullptr;
-        plist_get_string_val(item, &raw);
-        if (!raw) {
+        // Not plist_get_string_val: it asserts that a string holds no NUL, and these bytes come from outside.
+        uint64_t length = 0;
+        const char* raw = plist_get_string_ptr(item, &length);
+        if (!raw || length > static_cast<uint64_t>(std::numeric_limits<qsizetype>::max())) {
             continue;
         }
-        QString text = QString::fromUtf8(raw);
-        std::free(raw);
+        QString text = QString::fromUtf8(raw, static_cast<qsizetype>(length));
         const qsizetype newline = text.lastIndexOf(QLatin1Char('\n'));
         if (newline >= 0) {
             text.truncate(newline);

@@ -75,6 +75,13 @@ TEST(AppleDoubleSidecarTest, GivesTheValuesOfTheAttributeBlock) {
     EXPECT_EQ(caret->value("com.macromates.caret"), QByteArray("{column = 42; line = 6; }"));
     EXPECT_EQ(caret->value("com.apple.quarantine"), std::nullopt);
 
+    // The entries' own values are never replaced by attributes of the block that bear their names.
+    const std::optional<AppleDoubleSidecar> impostor = AppleDoubleSidecar::parse(testing::appleDoubleBytes(
+        {}, {{"com.apple.ResourceFork", "fake fork"}, {"com.apple.FinderInfo", "fake information"}}));
+    ASSERT_TRUE(impostor);
+    EXPECT_EQ(impostor->names(), QList<QByteArray>());
+    EXPECT_EQ(impostor->value(AppleDoubleSidecar::resourceForkName), std::nullopt);
+
     const std::optional<AppleDoubleSidecar> encoded = AppleDoubleSidecar::parse(fixture("02"));
     ASSERT_TRUE(encoded);
     EXPECT_EQ(encoded->value("com.apple.TextEncoding"), QByteArray("utf-8;134217984"));

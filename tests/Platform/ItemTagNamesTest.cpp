@@ -69,6 +69,11 @@ TEST(ItemTagNamesTest, KeepsOnlyTheNamesOfAFinderTagList) {
               QStringList({"Red", "Project X", "Blue", "a\nb"}));
     EXPECT_EQ(ItemTagNames::fromFinderTags(tagList({})), QStringList());
 
+    // A string holding a NUL (the C API cannot make one) must not abort: libplist asserts on it unless read by
+    // its pointer; the library ends the text at the NUL.
+    EXPECT_EQ(ItemTagNames::fromFinderTags(QByteArray::fromHex("62706c6973743030a201025752656400580a3654426c7565080b130000000000000101000000000000000300000000000000000000000000000018")),
+              QStringList({"Red", "Blue"}));
+
     plist_t mixed = plist_new_array();
     plist_array_append_item(mixed, plist_new_uint(7));
     plist_array_append_item(mixed, plist_new_string("Green\n2"));
