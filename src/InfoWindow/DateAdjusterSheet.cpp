@@ -3,6 +3,7 @@
 #include "ui_DateAdjusterSheet.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLocale>
 #include <QSignalBlocker>
 
@@ -33,10 +34,13 @@ std::optional<DateComponents::Field> fieldOfStepperTag(int tag) {
 
 DateAdjusterSheet::DateAdjusterSheet(TimestampType type, QDateTime value, Callback callback, QWidget* parent,
                                      DateArithmetic arithmetic)
-    : QDialog(parent), m_ui(std::make_unique<Ui::DateAdjusterSheet>()), m_arithmetic(std::move(arithmetic)),
+    : m_ui(std::make_unique<Ui::DateAdjusterSheet>()), m_sheet(new QDialog(parent)), m_arithmetic(std::move(arithmetic)),
       m_value(std::move(value)), m_type(type), m_components(m_arithmetic.components(m_value)),
       m_completionCallback(std::move(callback)) {
-    m_ui->setupUi(this);
+    m_ui->setupUi(m_sheet);
+    m_sheet->setWindowModality(Qt::WindowModal);
+    // Escape and the close control end the dialog without a button: that is a cancel too.
+    connect(m_sheet, &QDialog::rejected, this, [this] { answer(std::nullopt); });
 
     const QString heading = headingWord(m_type) + QStringLiteral(" Date");
     m_ui->modalTitle->setText(QCoreApplication::translate("DateAdjusterSheet", heading.toUtf8().constData()));
@@ -53,7 +57,7 @@ DateAdjusterSheet::DateAdjusterSheet(TimestampType type, QDateTime value, Callba
     resetCounters();
 }
 
-DateAdjusterSheet::~DateAdjusterSheet() = default;
+DateAdjusterSheet::~DateAdjusterSheet() { delete m_sheet; }
 
 std::optional<QDateTime> DateAdjusterSheet::adjustedValue() const {
     // Offsets of zero must give the starting date back, also in the hour that a day-light change repeats.
@@ -115,7 +119,7 @@ void DateAdjusterSheet::answer(std::optional<QDateTime> date) {
 
 void DateAdjusterSheet::abortAdjustment() {
     answer(std::nullopt);
-    QDialog::reject();
+    m_sheet->reject();
 }
 
 void DateAdjusterSheet::applyAdjustment() {
@@ -124,10 +128,7 @@ void DateAdjusterSheet::applyAdjustment() {
         return;
     }
     answer(adjusted);
-    accept();
+    m_sheet->accept();
 }
-
-// Escape and the window's close control cancel like the Cancel button.
-void DateAdjusterSheet::reject() { abortAdjustment(); }
 
 } // namespace tarrowin

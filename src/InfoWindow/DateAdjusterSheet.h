@@ -5,12 +5,16 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+
 class QSpinBox;
+class QWidget;
 
 namespace Ui {
 class DateAdjusterSheet;
@@ -21,8 +25,8 @@ namespace tarrowin {
 // Shifts a date by years, months, days, hours, minutes and seconds. Each stepper holds the whole offset for its
 // field; the offsets add up, and the calendar carries what lies outside a field's range into the larger ones.
 // Hands back the shifted date, or nothing when cancelled, exactly once; Apply ends the sheet with 1, Cancel
-// with 0.
-class DateAdjusterSheet : public QDialog {
+// with 0, as do Escape and the close control.
+class DateAdjusterSheet : public QObject {
     Q_OBJECT
 
 public:
@@ -32,6 +36,9 @@ public:
                       DateArithmetic arithmetic = DateArithmetic());
     ~DateAdjusterSheet() override;
 
+    // The sheet's window, to begin on the Info window.
+    QDialog* sheet() const { return m_sheet; }
+
     // The shifted date as the offsets stand; absent when the calendar can make none of them.
     std::optional<QDateTime> adjustedValue() const;
 
@@ -40,7 +47,6 @@ public slots:
     void resetCounters();
     void abortAdjustment();
     void applyAdjustment();
-    void reject() override;
 
 private:
     void stepperChanged(QSpinBox* stepper);
@@ -49,6 +55,7 @@ private:
     void answer(std::optional<QDateTime> date);
 
     std::unique_ptr<Ui::DateAdjusterSheet> m_ui;
+    QPointer<QDialog> m_sheet;
     DateArithmetic m_arithmetic;
     QDateTime m_value;
     TimestampType m_type;

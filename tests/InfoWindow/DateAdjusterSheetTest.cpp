@@ -1,8 +1,10 @@
 #include "InfoWindow/DateAdjusterSheet.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -21,12 +23,12 @@ protected:
         sheet = std::make_unique<DateAdjusterSheet>(
             type, start, [this](std::optional<QDateTime> date) { answers.push_back(date); }, &parent,
             DateArithmetic(berlin));
-        sheet->open();
+        sheet->sheet()->open();
         return *sheet;
     }
-    void step(const char* stepper, int value) { sheet->findChild<QSpinBox*>(stepper)->setValue(value); }
-    QString label(const char* name) { return sheet->findChild<QLabel*>(name)->text(); }
-    void click(const char* button) { sheet->findChild<QPushButton*>(button)->click(); }
+    void step(const char* stepper, int value) { sheet->sheet()->findChild<QSpinBox*>(stepper)->setValue(value); }
+    QString label(const char* name) { return sheet->sheet()->findChild<QLabel*>(name)->text(); }
+    void click(const char* button) { sheet->sheet()->findChild<QPushButton*>(button)->click(); }
 
     QWidget parent;
     std::unique_ptr<DateAdjusterSheet> sheet;
@@ -50,8 +52,8 @@ TEST_F(DateAdjusterSheetTest, OffsetsOfDifferentFieldsAddUpAndStayWhenOneGoesBac
     click("applyButton");
     ASSERT_EQ(answers.size(), 1U);
     EXPECT_EQ(answers.front(), start.addSecs(2 * 3600));
-    EXPECT_EQ(sheet->result(), 1);
-    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(sheet->sheet()->result(), 1);
+    EXPECT_FALSE(sheet->sheet()->isVisible());
 }
 
 TEST_F(DateAdjusterSheetTest, ResetShowsTheStartAgainAndZeroOffsetsAnswerItToTheWholeSecond) {
@@ -66,7 +68,7 @@ TEST_F(DateAdjusterSheetTest, ResetShowsTheStartAgainAndZeroOffsetsAnswerItToThe
     for (const char* offset : {"years", "months", "days", "hours", "minutes", "seconds"}) {
         EXPECT_EQ(label(offset), QStringLiteral("0")) << offset;
     }
-    EXPECT_EQ(sheet->findChild<QSpinBox*>("yearStepper")->value(), 0);
+    EXPECT_EQ(sheet->sheet()->findChild<QSpinBox*>("yearStepper")->value(), 0);
     EXPECT_EQ(label("adjustedDate"), startText);
 
     click("applyButton");
@@ -94,10 +96,18 @@ TEST_F(DateAdjusterSheetTest, CancellingAnswersNothingOnceWhateverTheSteppersSho
     open(TimestampType::Modified, utc("2023-05-10T08:00:00Z"));
     step("minuteStepper", 30);
     click("cancelButton");
-    sheet->reject();
+    sheet->sheet()->reject();
     ASSERT_EQ(answers.size(), 1U);
     EXPECT_FALSE(answers.front().has_value());
-    EXPECT_EQ(sheet->result(), 0);
+    EXPECT_EQ(sheet->sheet()->result(), 0);
+
+    answers.clear();
+    open(TimestampType::Modified, utc("2023-05-10T08:00:00Z"));
+    step("dayStepper", 3);
+    QTest::keyClick(sheet->sheet(), Qt::Key_Escape);
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_FALSE(answers.front().has_value());
+    EXPECT_FALSE(sheet->sheet()->isVisible());
 }
 
 TEST_F(DateAdjusterSheetTest, NoDateBeyondTheCalendarAndApplyWaits) {
