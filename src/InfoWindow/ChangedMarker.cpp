@@ -1,0 +1,20 @@
+#include "InfoWindow/ChangedMarker.h"
+
+#include <QCoreApplication>
+
+namespace tarrowin {
+
+ChangedMarker::ChangedMarker(const QString& objectName, QWidget* parent) : QLabel(parent) {
+    setObjectName(objectName);
+    setText(QStringLiteral("\u25CF"));
+    setStyleSheet(QStringLiteral("color: #E8850C;"));
+    setToolTip(QCoreApplication::translate("ChangedMarker", "Changed, not yet applied"));
+    setAlignment(Qt::AlignCenter);
+    setFixedWidth(fontMetrics().horizontalAdvance(text()) + 4);
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
+    hide();
+}
+
+} // namespace tarrowin

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "InfoWindow/DateArithmetic.h"
+#include "InfoWindow/EditableField.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+
+class QWidget;
+
+namespace Ui {
+class DatePickerSheet;
+}
+
+namespace tarrowin {
+
+// Sets the creation, modification or access date to a day and a time of the user's choice. Hands back the
+// chosen moment, or nothing when cancelled, exactly once; Save ends the sheet with 1, Cancel (also Escape and
+// the close control) with 0.
+class DatePickerSheetController : public QObject {
+    Q_OBJECT
+
+public:
+    using Callback = std::function<void(std::optional<QDateTime>)>;
+
+    DatePickerSheetController(EditableField field, QDateTime startingAt, Callback callback,
+                              QWidget* parent = nullptr, DateArithmetic arithmetic = DateArithmetic());
+    ~DatePickerSheetController() override;
+
+    EditableField field() const { return m_field; }
+    // The sheet's window, to begin on the Info window.
+    QDialog* sheet() const { return m_sheet; }
+
+    // The chosen day at the chosen time; absent when that names no moment.
+    std::optional<QDateTime> chosenValue() const;
+
+public slots:
+    void saveChanges();
+    void abortChanges();
+
+private:
+    void answer(std::optional<QDateTime> date);
+
+    std::unique_ptr<Ui::DatePickerSheet> m_ui;
+    QPointer<QDialog> m_sheet;
+    DateArithmetic m_arithmetic;
+    EditableField m_field;
+    QDateTime m_originalValue;
+    Callback m_callback;
+    bool m_supported = true;
+    bool m_answered = false;
+};
+
+} // namespace tarrowin

@@ -1,0 +1,90 @@
+#include "InfoWindow/FlagAttributesController.h"
+
+#include "InfoWindow/ChangedMarker.h"
+#include "InfoWindow/InfoWindowEvents.h"
+#include "Utilities/BasicAttributeView.h"
+#include "Utilities/FileSystem.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLayout>
+#include <QWidget>
+
+namespace tarrowin {
+
+namespace {
+
+// A pending Boolean of the field, when there is one.
+std::optional<bool> pendingFlag(const FieldChanges& changes, EditableField field) {
+    const auto entry = changes.find(field);
+    if (entry == changes.end()) {
+        return std::nullopt;
+    }
+    return fieldValueAs<bool>(entry->second);
+}
+
+} // namespace
+
+FlagAttributesController::FlagAttributesController(QWidget* container, QObject* parent)
+    : QObject(parent), m_extensionHiddenCheckbox(new QCheckBox(tr("Hide extension"), container)),
+      m_invisibleCheckbox(new QCheckBox(tr("Invisible"), container)),
+      m_customIconCheckbox(new QCheckBox(tr("Custom icon"), container)),
+      m_extensionHiddenMarker(new ChangedMarker(QStringLiteral("extensionHiddenMarker"), container)),
+      m_invisibleMarker(new ChangedMarker(QStringLiteral("invisibleMarker"), container)) {
+    m_extensionHiddenCheckbox->setObjectName(QStringLiteral("extensionHiddenCheckbox"));
+    m_extensionHiddenCheckbox->setProperty("tag", static_cast<int>(EditableField::hiddenExtension));
+    m_invisibleCheckbox->setObjectName(QStringLiteral("invisibleCheckbox"));
+    m_invisibleCheckbox->setProperty("tag", static_cast<int>(EditableField::invisible));
+    m_customIconCheckbox->setObjectName(QStringLiteral("customIconCheckbox"));
+    // Shows what the program sets and ignores the user.
+    m_customIconCheckbox->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_customIconCheckbox->setFocusPolicy(Qt::NoFocus);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(m_extensionHiddenMarker, 0, 0);
+    grid->addWidget(m_extensionHiddenCheckbox, 0, 1);
+    grid->addWidget(m_invisibleMarker, 1, 0);
+    grid->addWidget(m_invisibleCheckbox, 1, 1);
+    grid->addWidget(m_customIconCheckbox, 2, 1);
+    grid->setColumnStretch(2, 1);
+    if (auto* boxLayout = qobject_cast<QBoxLayout*>(container->layout())) {
+        boxLayout->addLayout(grid);
+    } else {
+        container->setLayout(grid);
+    }
+
+    for (QCheckBox* checkbox : {m_extensionHiddenCheckbox, m_invisibleCheckbox}) {
+        connect(checkbox, &QCheckBox::clicked, this, &FlagAttributesController::onFlagToggled);
+    }
+}
+
+void FlagAttributesController::update(const InfoWindowState& state) {
+    const auto shown = state.shownPath();
+    if (!shown) {
+        return;
+    }
+    m_customIconCheckbox->setChecked(false);
+    const auto basic = shown->fileSystem().basicAttributes(*shown);
+    const auto show = [&](QCheckBox* checkbox, ChangedMarker* marker, EditableField field, bool onDisk) {
+        const auto pending = pendingFlag(state.changes, field);
+        checkbox->setEnabled(basic != nullptr);
+        checkbox->setChecked(pending.value_or(onDisk));
+        marker->setVisible(pending.has_value());
+    };
+    // An item that can no longer be read shows neither flag, rather than the flags of the item before it.
+    show(m_extensionHiddenCheckbox, m_extensionHiddenMarker, EditableField::hiddenExtension,
+         basic && basic->isExtensionHidden());
+    show(m_invisibleCheckbox, m_invisibleMarker, EditableField::invisible, basic && basic->isInvisible());
+}
+
+void FlagAttributesController::onFlagToggled(bool checked) {
+    const auto field = editableFieldFromTag(sender() ? sender()->property("tag").toInt() : 0);
+    const auto reactor = m_reactor.lock();
+    if (!field || !reactor) {
+        return;
+    }
+    reactor->send(FieldUpdated(*field, FieldValue(checked)));
+}
+
+} // namespace tarrowin

@@ -1,0 +1,87 @@
+#include "InfoWindow/DatePickerSheetController.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tarrowin {
+namespace {
+
+const QTimeZone berlin("Europe/Berlin");
+
+QDateTime utc(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+
+class DatePickerSheetTest : public ::testing::Test {
+protected:
+    DatePickerSheetController& open(EditableField field, const QDateTime& start) {
+        picker = std::make_unique<DatePickerSheetController>(
+            field, start, [this](std::optional<QDateTime> date) { answers.push_back(date); }, &parent,
+            DateArithmetic(berlin));
+        picker->sheet()->open();
+        return *picker;
+    }
+    template <class Widget> Widget* child(const char* name) { return picker->sheet()->findChild<Widget*>(name); }
+
+    QWidget parent;
+    std::unique_ptr<DatePickerSheetController> picker;
+    std::vector<std::optional<QDateTime>> answers;
+};
+
+TEST_F(DatePickerSheetTest, StartsAtTheDateAndAnswersTheChosenDayAtTheChosenTime) {
+    open(EditableField::modified, utc("2023-05-10T08:15:30Z"));
+    EXPECT_EQ(child<QLabel>("sheetTitle")->text(), QStringLiteral("Last Modified Date"));
+    EXPECT_EQ(child<QDateEdit>("datePicker")->date(), QDate(2023, 5, 10));
+    EXPECT_EQ(child<QTimeEdit>("timePicker")->time(), QTime(10, 15, 30));
+    EXPECT_FALSE(child<QLabel>("currentValue")->text().isEmpty());
+    EXPECT_NE(child<QLabel>("currentValue")->text(), QStringLiteral("None"));
+
+    child<QDateEdit>("datePicker")->setDate(QDate(2021, 12, 24));
+    child<QTimeEdit>("timePicker")->setTime(QTime(18, 5, 9));
+    child<QPushButton>("saveButton")->click();
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers.front(), utc("2021-12-24T17:05:09Z"));
+    EXPECT_EQ(picker->sheet()->result(), 1);
+    EXPECT_FALSE(picker->sheet()->isVisible());
+}
+
+TEST_F(DatePickerSheetTest, HeadingsAndSkippedTimes) {
+    open(EditableField::created, utc("2023-03-01T08:00:00Z"));
+    EXPECT_EQ(child<QLabel>("sheetTitle")->text(), QStringLiteral("Creation Date"));
+    open(EditableField::accessed, utc("2023-03-01T08:00:00Z"));
+    EXPECT_EQ(child<QLabel>("sheetTitle")->text(), QStringLiteral("Last Accessed Date"));
+    // 02:40 does not exist in Berlin on 26 March 2023: the next time that does is 03:00.
+    child<QDateEdit>("datePicker")->setDate(QDate(2023, 3, 26));
+    child<QTimeEdit>("timePicker")->setTime(QTime(2, 40, 0));
+    child<QPushButton>("saveButton")->click();
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers.front(), utc("2023-03-26T01:00:00Z"));
+}
+
+TEST_F(DatePickerSheetTest, CancellingAnswersNothingOnce) {
+    open(EditableField::modified, utc("2023-05-10T08:15:30Z"));
+    child<QPushButton>("cancelButton")->click();
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_FALSE(answers.front().has_value());
+    EXPECT_EQ(picker->sheet()->result(), 0);
+
+    answers.clear();
+    open(EditableField::modified, utc("2023-05-10T08:15:30Z"));
+    QTest::keyClick(picker->sheet(), Qt::Key_Escape);
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_FALSE(answers.front().has_value());
+}
+
+TEST_F(DatePickerSheetTest, AFieldThatIsNoDateClosesTheSheetWithoutAnAnswer) {
+    open(EditableField::name, utc("2023-05-10T08:15:30Z"));
+    QTest::qWait(20);
+    EXPECT_FALSE(picker->sheet()->isVisible());
+    EXPECT_TRUE(answers.empty());
+}
+
+} // namespace
+} // namespace tarrowin
