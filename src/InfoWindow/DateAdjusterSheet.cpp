@@ -1,10 +1,10 @@
 #include "InfoWindow/DateAdjusterSheet.h"
 
+#include "Utilities/DateHelpers.h"
+#include "Utilities/Localizable.h"
 #include "ui_DateAdjusterSheet.h"
 
-#include <QCoreApplication>
 #include <QDialog>
-#include <QLocale>
 #include <QSignalBlocker>
 
 namespace tarrowin {
@@ -43,7 +43,7 @@ DateAdjusterSheet::DateAdjusterSheet(TimestampType type, QDateTime value, Callba
     connect(m_sheet, &QDialog::rejected, this, [this] { answer(std::nullopt); });
 
     const QString heading = headingWord(m_type) + QStringLiteral(" Date");
-    m_ui->modalTitle->setText(QCoreApplication::translate("DateAdjusterSheet", heading.toUtf8().constData()));
+    m_ui->modalTitle->setText(localized(heading, QStringLiteral("DateAdjusterSheet")));
     m_ui->currentDate->setText(dateText(m_value));
     m_ui->adjustedDate->setText(dateText(m_value));
 
@@ -104,7 +104,7 @@ void DateAdjusterSheet::showAdjustedDate() {
 }
 
 QString DateAdjusterSheet::dateText(const QDateTime& date) const {
-    return QLocale().toString(date.toTimeZone(m_arithmetic.zone()), QLocale::LongFormat);
+    return DateHelpers::string(date, DateStyle::Medium, DateStyle::Medium);
 }
 
 void DateAdjusterSheet::answer(std::optional<QDateTime> date) {

@@ -103,14 +103,6 @@ std::optional<QDateTime> DateArithmetic::date(const DateComponents& fields, Skip
     return resolve(day, time, skipped, repeated, preferredOffset);
 }
 
-std::optional<QDateTime> DateArithmetic::sameDay(QDate day, QTime time) const {
-    if (!day.isValid() || !time.isValid()) {
-        return std::nullopt;
-    }
-    const QTime wholeSeconds(time.hour(), time.minute(), time.second());
-    return resolve(day, wholeSeconds, SkippedTimeRule::NextExistingTime, RepeatedTimeRule::First, std::nullopt);
-}
-
 std::optional<QDateTime> DateArithmetic::resolve(QDate day, QTime time, SkippedTimeRule skipped,
                                                  RepeatedTimeRule repeated,
                                                  std::optional<int> preferredOffset) const {

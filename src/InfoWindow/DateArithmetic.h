@@ -57,10 +57,6 @@ public:
     std::optional<QDateTime> date(const DateComponents& fields, SkippedTimeRule skipped, RepeatedTimeRule repeated,
                                   std::optional<int> preferredOffset = std::nullopt) const;
 
-    // The given day at the time of day of `time`, searching forward from a skipped time to the next one that
-    // exists and taking the first of two repeated ones.
-    std::optional<QDateTime> sameDay(QDate day, QTime time) const;
-
 private:
     std::optional<QDateTime> resolve(QDate day, QTime time, SkippedTimeRule skipped, RepeatedTimeRule repeated,
                                      std::optional<int> preferredOffset) const;

@@ -2,10 +2,10 @@
 
 #include "Components/LogBackend.h"
 #include "InfoWindow/TimestampType.h"
+#include "Utilities/DateHelpers.h"
 #include "ui_DatePickerSheet.h"
 
 #include <QDialog>
-#include <QLocale>
 #include <QTimer>
 
 namespace tarrowin {
@@ -28,9 +28,8 @@ std::optional<TimestampType> pickableType(EditableField field) {
 } // namespace
 
 DatePickerSheetController::DatePickerSheetController(EditableField field, QDateTime startingAt, Callback callback,
-                                                     QWidget* parent, DateArithmetic arithmetic)
-    : m_ui(std::make_unique<Ui::DatePickerSheet>()), m_sheet(new QDialog(parent)),
-      m_arithmetic(std::move(arithmetic)), m_field(field), m_originalValue(std::move(startingAt)),
+                                                     QWidget* parent)
+    : m_ui(std::make_unique<Ui::DatePickerSheet>()), m_sheet(new QDialog(parent)), m_field(field), m_originalValue(std::move(startingAt)),
       m_callback(std::move(callback)) {
     m_ui->setupUi(m_sheet);
     m_sheet->setWindowModality(Qt::WindowModal);
@@ -51,12 +50,12 @@ DatePickerSheetController::DatePickerSheetController(EditableField field, QDateT
         return;
     }
     m_ui->sheetTitle->setText(headingWord(*type) + QStringLiteral(" Date"));
-    const QDateTime start = (m_originalValue.isValid() ? m_originalValue : QDateTime::currentDateTime())
-                                .toTimeZone(m_arithmetic.zone());
+    const QDateTime start =
+        (m_originalValue.isValid() ? m_originalValue : QDateTime::currentDateTime()).toLocalTime();
     m_ui->datePicker->setDate(start.date());
     m_ui->timePicker->setTime(start.time());
     m_ui->currentValue->setText(m_originalValue.isValid()
-                                    ? QLocale().toString(start, QLocale::LongFormat)
+                                    ? DateHelpers::string(start, DateStyle::Medium, DateStyle::Medium)
                                     : QStringLiteral("None"));
 }
 
@@ -65,7 +64,10 @@ DatePickerSheetController::~DatePickerSheetController() {
 }
 
 std::optional<QDateTime> DatePickerSheetController::chosenValue() const {
-    return m_arithmetic.sameDay(m_ui->datePicker->date(), m_ui->timePicker->time());
+    // Noon exists on every day, whatever the day-light rules do with the night.
+    const QDateTime day(m_ui->datePicker->date(), QTime(12, 0), Qt::LocalTime);
+    const QTime time = m_ui->timePicker->time();
+    return DateHelpers::atTime(day, time.hour(), time.minute(), time.second());
 }
 
 void DatePickerSheetController::saveChanges() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "InfoWindow/DateArithmetic.h"
 #include "InfoWindow/EditableField.h"
 
 #include <QDateTime>
@@ -31,14 +30,15 @@ public:
     using Callback = std::function<void(std::optional<QDateTime>)>;
 
     DatePickerSheetController(EditableField field, QDateTime startingAt, Callback callback,
-                              QWidget* parent = nullptr, DateArithmetic arithmetic = DateArithmetic());
+                              QWidget* parent = nullptr);
     ~DatePickerSheetController() override;
 
     EditableField field() const { return m_field; }
     // The sheet's window, to begin on the Info window.
     QDialog* sheet() const { return m_sheet; }
 
-    // The chosen day at the chosen time; absent when that names no moment.
+    // The chosen day at the chosen time in the local time zone: a time that a day-light change skips gives the
+    // next one that exists, a time it repeats the first; absent when that names no moment.
     std::optional<QDateTime> chosenValue() const;
 
 public slots:
@@ -50,7 +50,6 @@ private:
 
     std::unique_ptr<Ui::DatePickerSheet> m_ui;
     QPointer<QDialog> m_sheet;
-    DateArithmetic m_arithmetic;
     EditableField m_field;
     QDateTime m_originalValue;
     Callback m_callback;

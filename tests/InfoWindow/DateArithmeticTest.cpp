@@ -67,8 +67,6 @@ TEST(DateArithmetic, DayLightRules) {
               utc("2023-10-29T01:30:00Z"));
     EXPECT_EQ(arithmetic.date(repeated, SkippedTimeRule::NextExistingTime, RepeatedTimeRule::First, 3600),
               utc("2023-10-29T01:30:00Z"));
-    EXPECT_EQ(arithmetic.sameDay(QDate(2023, 3, 26), QTime(2, 15, 10)), utc("2023-03-26T01:00:00Z"));
-    EXPECT_EQ(arithmetic.sameDay(QDate(2023, 10, 29), QTime(2, 15, 10, 500)), utc("2023-10-29T00:15:10Z"));
 }
 
 TEST(DateArithmetic, FieldsBeyondTheCalendarMakeNoDate) {
@@ -77,7 +75,6 @@ TEST(DateArithmetic, FieldsBeyondTheCalendarMakeNoDate) {
     EXPECT_FALSE(arithmetic.date({1, 1, -1, 0, 0, 0}, SkippedTimeRule::ShiftedByGap, RepeatedTimeRule::First));
     EXPECT_FALSE(arithmetic.date({2023, 1, 1, 0, 0, 1LL << 62}, SkippedTimeRule::ShiftedByGap,
                                  RepeatedTimeRule::First));
-    EXPECT_FALSE(arithmetic.sameDay(QDate(), QTime(1, 0)));
 }
 
 } // namespace

@@ -7,12 +7,32 @@
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <vector>
 
 namespace tarrowin {
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
+// Puts the process in Berlin's time zone for one test, and back afterwards.
+class BerlinTime {
+public:
+    BerlinTime() {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    ~BerlinTime() {
+        if (m_hadZone) {
+            qputenv("TZ", m_previousZone);
+        } else {
+            qunsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    const bool m_hadZone = qEnvironmentVariableIsSet("TZ");
+    const QByteArray m_previousZone = qgetenv("TZ");
+};
 
 QDateTime utc(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
 
@@ -20,13 +40,13 @@ class DatePickerSheetTest : public ::testing::Test {
 protected:
     DatePickerSheetController& open(EditableField field, const QDateTime& start) {
         picker = std::make_unique<DatePickerSheetController>(
-            field, start, [this](std::optional<QDateTime> date) { answers.push_back(date); }, &parent,
-            DateArithmetic(berlin));
+            field, start, [this](std::optional<QDateTime> date) { answers.push_back(date); }, &parent);
         picker->sheet()->open();
         return *picker;
     }
     template <class Widget> Widget* child(const char* name) { return picker->sheet()->findChild<Widget*>(name); }
 
+    BerlinTime zone;
     QWidget parent;
     std::unique_ptr<DatePickerSheetController> picker;
     std::vector<std::optional<QDateTime>> answers;
