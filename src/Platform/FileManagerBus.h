@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tarrowin {
+
+// The desktop's file manager, reached through the org.freedesktop.FileManager1 service of the session bus.
+// Every call gives the error's text when no file manager answered.
+class FileManagerBus {
+public:
+    static QString serviceName();
+
+    // "file://" and the path's bytes percent-encoded, "/" kept.
+    static QString fileUri(const QByteArray& path);
+
+    // Shows each item selected in a window of its folder.
+    static std::optional<QString> showItems(const QList<QByteArray>& paths);
+    // Opens the file manager's properties window of each item.
+    static std::optional<QString> showItemProperties(const QList<QByteArray>& paths);
+
+    // Ends the process that owns the service (only one of the user's own), and waits until the name is free.
+    // With no file manager running there is nothing to quit.
+    static std::optional<QString> quit();
+    // Starts the file manager again through the bus's activation of the service.
+    static std::optional<QString> launch();
+};
+
+} // namespace tarrowin

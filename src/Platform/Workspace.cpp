@@ -1,0 +1,77 @@
+#include "Platform/Workspace.h"
+
+#include "Components/LogBackend.h"
+#include "Platform/FileManagerBus.h"
+#include "Platform/FreedesktopTrash.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace tarrowin {
+
+namespace {
+
+QUrl fileUrl(const QByteArray& path) { return QUrl::fromEncoded(FileManagerBus::fileUri(path).toLatin1()); }
+
+QByteArray folderOf(const QByteArray& path) {
+    QByteArray trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith('/')) {
+        trimmed.chop(1);
+    }
+    const qsizetype slash = trimmed.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : trimmed.left(slash);
+}
+
+} // namespace
+
+bool Workspace::openFile(const QByteArray& path, const std::optional<QString>& application) {
+    if (application) {
+        // The program gets the path as one argument; no shell sees either.
+        return QProcess::startDetached(*application, {QFile::decodeName(path)});
+    }
+    return QDesktopServices::openUrl(fileUrl(path));
+}
+
+void Workspace::activateFileViewerSelecting(const QList<QByteArray>& paths) {
+    if (paths.isEmpty()) {
+        return;
+    }
+    const std::optional<QString> error = FileManagerBus::showItems(paths);
+    if (!error) {
+        return;
+    }
+    LOG_DEBUG("no file manager to reveal items, opening their folders. error={}", *error);
+    QList<QByteArray> folders;
+    for (const QByteArray& path : paths) {
+        const QByteArray folder = folderOf(path);
+        if (!folders.contains(folder)) {
+            folders.append(folder);
+            QDesktopServices::openUrl(fileUrl(folder));
+        }
+    }
+}
+
+Workspace::RecycleOutcome Workspace::recycle(const QList<QByteArray>& paths) {
+    RecycleOutcome outcome;
+    const FreedesktopTrash trash;
+    for (const QByteArray& path : paths) {
+        const FreedesktopTrash::Outcome result = trash.moveToTrash(path);
+        if (result.succeeded()) {
+            outcome.moved.append({path, result.trashedPath});
+        } else if (!outcome.error) {
+            outcome.error = result.error;
+        }
+    }
+    return outcome;
+}
+
+QIcon Workspace::icon(const QByteArray& path) {
+    static const QFileIconProvider provider;
+    return provider.icon(QFileInfo(QFile::decodeName(path)));
+}
+
+} // namespace tarrowin
