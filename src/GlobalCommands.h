@@ -89,8 +89,14 @@ public:
     // Carries the command out for a store known only through `origin`.
     void perform(const CommandOrigin& origin) const;
 
+    // A path list as the log shows it: each path's text, separated by a comma and a space, in square brackets.
+    static QString describe(const std::vector<Path>& paths);
+    // The script that opens the file manager's information window for the item.
+    static QString finderInfoScript(const Path& path);
+
 private:
     explicit GlobalCommands(Case kind);
+    static GlobalCommands carrying(Case kind, Paths paths);
 
     template <class State> static QString describe(const State& state) {
         if constexpr (requires { { state.description() } -> std::convertible_to<QString>; }) {

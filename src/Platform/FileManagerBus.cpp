@@ -1,5 +1,7 @@
 #include "Platform/FileManagerBus.h"
 
+#include "Platform/FileUrl.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -51,9 +53,7 @@ std::optional<QString> callWithUris(const QString& method, const QList<QByteArra
 
 QString FileManagerBus::serviceName() { return QStringLiteral("org.freedesktop.FileManager1"); }
 
-QString FileManagerBus::fileUri(const QByteArray& path) {
-    return QStringLiteral("file://") + QString::fromLatin1(path.toPercentEncoding("/"));
-}
+QString FileManagerBus::fileUri(const QByteArray& path) { return FileUrl::fromBytesExactly(path).toString(); }
 
 std::optional<QString> FileManagerBus::showItems(const QList<QByteArray>& paths) {
     return callWithUris(QStringLiteral("ShowItems"), paths);

@@ -14,7 +14,7 @@ class FileManagerBus {
 public:
     static QString serviceName();
 
-    // "file://" and the path's bytes percent-encoded, "/" kept.
+    // The file URL of an absolute path, as the bus takes it.
     static QString fileUri(const QByteArray& path);
 
     // Shows each item selected in a window of its folder.
