@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/FileSize.h"
-#include "Models/FileTime.h"
+#include "Platform/FileTime.h"
 #include "Models/FinderTag.h"
 #include "Utilities/FileAttributeView.h"
 

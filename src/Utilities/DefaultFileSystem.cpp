@@ -4,10 +4,12 @@
 #include "Platform/DirectoryListing.h"
 #include "Platform/ItemOperations.h"
 #include "Platform/MountTable.h"
-#include "Utilities/AppleAttributeView.h"
-#include "Utilities/BasicAttributeView.h"
-#include "Utilities/FullAttributeView.h"
-#include "Utilities/PosixFileAttributeView.h"
+#include "Utilities/AllAttributesView.h"
+#include "Utilities/AttributeWriter.h"
+#include "Utilities/DefaultAppleAttributes.h"
+#include "Utilities/DefaultBasicAttributes.h"
+#include "Utilities/DefaultPosixAttributes.h"
+#include "Utilities/MutableBasicAttributes.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -46,24 +48,31 @@ bool DefaultFileSystem::isDirectory(const Path& path)
     return !path.url().isEmpty() && ::stat(path.url().pathBytes().constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::shared_ptr<BasicAttributeView> DefaultFileSystem::basicAttributes(const Path&)
+std::shared_ptr<BasicAttributeView> DefaultFileSystem::basicAttributes(const Path& path)
 {
-    return nullptr;
+    return DefaultBasicAttributes::make(path);
 }
 
-std::shared_ptr<PosixFileAttributeView> DefaultFileSystem::posixAttributes(const Path&)
+std::shared_ptr<PosixFileAttributeView> DefaultFileSystem::posixAttributes(const Path& path)
 {
-    return nullptr;
+    return DefaultPosixAttributes::make(path);
 }
 
-std::shared_ptr<AppleAttributeView> DefaultFileSystem::finderAttributes(const Path&)
+std::shared_ptr<AppleAttributeView> DefaultFileSystem::finderAttributes(const Path& path)
 {
-    return nullptr;
+    return DefaultAppleAttributes::make(path);
 }
 
-std::shared_ptr<FullAttributeView> DefaultFileSystem::allAttributes(const Path&)
+std::shared_ptr<FullAttributeView> DefaultFileSystem::allAttributes(const Path& path)
 {
-    return nullptr;
+    if (!path.fileSystem().exists(path))
+        return nullptr;
+    auto basic = basicAttributes(path);
+    auto posix = posixAttributes(path);
+    auto finder = finderAttributes(path);
+    if (!basic || !posix || !finder)
+        return nullptr;
+    return std::make_shared<AllAttributesView>(std::move(basic), std::move(posix), std::move(finder));
 }
 
 std::optional<QString> DefaultFileSystem::volumeName(const Path& path)
@@ -88,19 +97,25 @@ MoveResult DefaultFileSystem::move(const Path& from, const Path& to)
     return MoveResult::success();
 }
 
-void DefaultFileSystem::updateBasicAttributes(const Path&, const BasicAttributeView&)
+void DefaultFileSystem::updateBasicAttributes(const Path& path, const BasicAttributeView& values)
 {
-    throw FileSystemError(ENOSYS, QStringLiteral("not available yet"));
+    const auto* copy = dynamic_cast<const MutableBasicAttributes*>(&values);
+    if (copy == nullptr || !copy->hasChanges())
+        return;
+    AttributeWriter::writeBasic(path, *copy);
 }
 
-void DefaultFileSystem::updatePosixAttributes(const Path&, const PosixFileAttributeView&)
+void DefaultFileSystem::updatePosixAttributes(const Path& path, const PosixFileAttributeView& values)
 {
-    throw FileSystemError(ENOSYS, QStringLiteral("not available yet"));
+    AttributeWriter::writePermissions(path, values.permissions());
 }
 
-void DefaultFileSystem::updateFinderAttributes(const Path&, const AppleAttributeView&)
+void DefaultFileSystem::updateFinderAttributes(const Path& path, const AppleAttributeView& values)
 {
-    throw FileSystemError(ENOSYS, QStringLiteral("not available yet"));
+    const std::shared_ptr<DefaultAppleAttributes> current = DefaultAppleAttributes::make(path);
+    if (!current)
+        throw FileSystemError::fromErrno(ENOENT, path.description());
+    AttributeWriter::writeFinder(path, *current, values);
 }
 
 std::optional<QList<Path>> DefaultFileSystem::contentsOf(const Path& directory)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/FileSystemError.h"
+#include "Platform/FileTime.h"
+
+#include <QByteArray>
+
+#include <sys/types.h>
+
+#include <optional>
+#include <variant>
+
+namespace tarrowin {
+
+// What statx tells of one item, with nanosecond times and the birth time where the file system records it.
+struct FileStatus {
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    qint64 size = 0;
+    qint64 allocatedSize = 0;
+    FileTime accessTime;
+    FileTime modificationTime;
+    FileTime changeTime;
+    std::optional<FileTime> birthTime;
+    bool isImmutable = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool isDirectory() const;
+    bool isSymbolicLink() const;
+    bool isRegularFile() const;
+
+    // The item itself, a symbolic link as a link; or, following links, the item a link leads to.
+    static std::variant<FileStatus, FileSystemError> read(const QByteArray& path, bool followLinks);
+    static std::variant<FileStatus, FileSystemError> read(int folderDescriptor, const char* name, bool followLinks);
+};
+
+} // namespace tarrowin
