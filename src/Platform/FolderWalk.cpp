@@ -1,5 +1,6 @@
 #include "Platform/FolderWalk.h"
 
+#include "Platform/FolderIdentity.h"
 #include "Platform/MountTable.h"
 
 #include <QHash>
@@ -16,17 +17,6 @@
 namespace tarrowin {
 
 namespace {
-
-struct FolderIdentity {
-    dev_t device;
-    ino_t inode;
-    friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
-};
-
-size_t qHash(const FolderIdentity& identity, size_t seed = 0) noexcept
-{
-    return qHashMulti(seed, static_cast<quint64>(identity.device), static_cast<quint64>(identity.inode));
-}
 
 class Walker {
 public:

@@ -1,6 +1,7 @@
 #include "Platform/HiddenFlag.h"
 
 #include "Platform/FileSystemError.h"
+#include "Platform/PathBytes.h"
 
 #include <QRandomGenerator>
 #include <QString>
@@ -13,24 +14,6 @@
 namespace tarrowin {
 
 namespace {
-
-QByteArray trimmed(QByteArray path)
-{
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    return path;
-}
-
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
-QByteArray nameOf(const QByteArray& path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
 
 QByteArray listPath(const QByteArray& folder)
 {
@@ -128,21 +111,21 @@ QList<QByteArray> HiddenFlag::listedNames(const QByteArray& folder)
 
 bool HiddenFlag::isListed(const QByteArray& itemPath)
 {
-    const QByteArray path = trimmed(itemPath);
+    const QByteArray path = PathBytes::withoutTrailingSlashes(itemPath);
     if (path == "/")
         return false;
-    return listedNames(folderOf(path)).contains(nameOf(path));
+    return listedNames(PathBytes::folderOf(path)).contains(PathBytes::nameOf(path));
 }
 
 bool HiddenFlag::isHidden(const QByteArray& itemPath)
 {
-    return isDotName(nameOf(trimmed(itemPath))) || isListed(itemPath);
+    return isDotName(PathBytes::nameOf(PathBytes::withoutTrailingSlashes(itemPath))) || isListed(itemPath);
 }
 
 void HiddenFlag::setListed(const QByteArray& itemPath, bool listed)
 {
-    const QByteArray path = trimmed(itemPath);
-    const QByteArray name = nameOf(path);
+    const QByteArray path = PathBytes::withoutTrailingSlashes(itemPath);
+    const QByteArray name = PathBytes::nameOf(path);
     if (path == "/" || name.isEmpty())
         throw FileSystemError(EINVAL, QStringLiteral("The root folder cannot be hidden or shown."));
     if (!listed && isDotName(name))
@@ -153,7 +136,7 @@ void HiddenFlag::setListed(const QByteArray& itemPath, bool listed)
     if (listed && name.contains('\n'))
         throw FileSystemError(EINVAL, QStringLiteral("“%1” holds a line break and cannot be listed as hidden.")
                                           .arg(QString::fromUtf8(name)));
-    const QByteArray folder = folderOf(path);
+    const QByteArray folder = PathBytes::folderOf(path);
     bool failed = false;
     const QByteArray contents = readList(folder, &failed);
     if (failed)

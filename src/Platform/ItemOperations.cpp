@@ -1,6 +1,7 @@
 #include "Platform/ItemOperations.h"
 
 #include "Platform/DirectoryListing.h"
+#include "Platform/PathBytes.h"
 
 #include <QList>
 #include <QRandomGenerator>
@@ -26,31 +27,6 @@ QString shown(const QByteArray& path)
 FileSystemError errorAt(int code, const QByteArray& path)
 {
     return FileSystemError::fromErrno(code, shown(path));
-}
-
-QByteArray joined(const QByteArray& folder, const QByteArray& name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-QByteArray withoutTrailingSlashes(QByteArray path)
-{
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    return path;
-}
-
-QByteArray parentOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash <= 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
-QByteArray nameOf(const QByteArray& path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
 }
 
 std::optional<QByteArray> realPath(const QByteArray& path)
@@ -175,7 +151,7 @@ std::optional<FileSystemError> copyFolder(const QByteArray& from, const QByteArr
     if (auto* error = std::get_if<FileSystemError>(&listing))
         return *error;
     for (const DirectoryEntry& entry : std::get<QList<DirectoryEntry>>(listing)) {
-        if (auto failure = copyItem(joined(from, entry.name), joined(to, entry.name)))
+        if (auto failure = copyItem(PathBytes::joined(from, entry.name), PathBytes::joined(to, entry.name)))
             return failure;
     }
     const int source = ::open(from.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -240,7 +216,7 @@ bool sameTree(const QByteArray& a, const QByteArray& b)
     if (leftEntries.size() != rightEntries.size())
         return false;
     for (const DirectoryEntry& entry : leftEntries) {
-        if (!sameTree(joined(a, entry.name), joined(b, entry.name)))
+        if (!sameTree(PathBytes::joined(a, entry.name), PathBytes::joined(b, entry.name)))
             return false;
     }
     return true;
@@ -276,10 +252,10 @@ int renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
 // case: the folder's listing holds the old name but not the new one.
 bool isCaseOnlyRename(const QByteArray& from, const QByteArray& to)
 {
-    if (parentOf(from) != parentOf(to))
+    if (PathBytes::folderOf(from) != PathBytes::folderOf(to))
         return false;
-    const QString oldName = QString::fromUtf8(nameOf(from));
-    const QString newName = QString::fromUtf8(nameOf(to));
+    const QString oldName = QString::fromUtf8(PathBytes::nameOf(from));
+    const QString newName = QString::fromUtf8(PathBytes::nameOf(to));
     if (oldName == newName || oldName.compare(newName, Qt::CaseInsensitive) != 0)
         return false;
     struct stat first {};
@@ -288,11 +264,11 @@ bool isCaseOnlyRename(const QByteArray& from, const QByteArray& to)
         return false;
     if (first.st_dev != second.st_dev || first.st_ino != second.st_ino)
         return false;
-    auto listing = DirectoryListing::list(parentOf(from));
+    auto listing = DirectoryListing::list(PathBytes::folderOf(from));
     if (!std::holds_alternative<QList<DirectoryEntry>>(listing))
         return false;
     for (const DirectoryEntry& entry : std::get<QList<DirectoryEntry>>(listing)) {
-        if (entry.name == nameOf(to))
+        if (entry.name == PathBytes::nameOf(to))
             return false;
     }
     return true;
@@ -301,7 +277,7 @@ bool isCaseOnlyRename(const QByteArray& from, const QByteArray& to)
 std::optional<FileSystemError> renameThroughTemporaryName(const QByteArray& from, const QByteArray& to)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QByteArray temporary = joined(parentOf(from), ".tarrowin-rename-" +
+        const QByteArray temporary = PathBytes::joined(PathBytes::folderOf(from), ".tarrowin-rename-" +
                                             QByteArray::number(QRandomGenerator::global()->generate(), 16));
         const int first = renameWithoutReplacing(from, temporary);
         if (first == EEXIST)
@@ -364,8 +340,8 @@ std::optional<FileSystemError> ItemOperations::copyUserAttributes(int fromDescri
 
 std::optional<FileSystemError> ItemOperations::copy(const QByteArray& fromPath, const QByteArray& toPath)
 {
-    const QByteArray from = withoutTrailingSlashes(fromPath);
-    const QByteArray to = withoutTrailingSlashes(toPath);
+    const QByteArray from = PathBytes::withoutTrailingSlashes(fromPath);
+    const QByteArray to = PathBytes::withoutTrailingSlashes(toPath);
     struct stat status {};
     if (::lstat(from.constData(), &status) != 0)
         return errorAt(errno, from);
@@ -373,8 +349,8 @@ std::optional<FileSystemError> ItemOperations::copy(const QByteArray& fromPath, 
         return errorAt(EEXIST, to);
     if (S_ISDIR(status.st_mode)) {
         const std::optional<QByteArray> source = realPath(from);
-        const std::optional<QByteArray> targetFolder = realPath(parentOf(to));
-        if (source && targetFolder && isInside(joined(*targetFolder, nameOf(to)), *source))
+        const std::optional<QByteArray> targetFolder = realPath(PathBytes::folderOf(to));
+        if (source && targetFolder && isInside(PathBytes::joined(*targetFolder, PathBytes::nameOf(to)), *source))
             return FileSystemError(EINVAL, QStringLiteral("A folder cannot be copied into itself: %1").arg(shown(from)));
     }
     std::optional<FileSystemError> failure = copyItem(from, to);
@@ -385,8 +361,8 @@ std::optional<FileSystemError> ItemOperations::copy(const QByteArray& fromPath, 
 
 std::optional<FileSystemError> ItemOperations::move(const QByteArray& fromPath, const QByteArray& toPath)
 {
-    const QByteArray from = withoutTrailingSlashes(fromPath);
-    const QByteArray to = withoutTrailingSlashes(toPath);
+    const QByteArray from = PathBytes::withoutTrailingSlashes(fromPath);
+    const QByteArray to = PathBytes::withoutTrailingSlashes(toPath);
     const int error = renameWithoutReplacing(from, to);
     if (error == 0)
         return std::nullopt;
@@ -405,7 +381,7 @@ std::optional<FileSystemError> ItemOperations::move(const QByteArray& fromPath, 
 
 std::optional<FileSystemError> ItemOperations::createDirectory(const QByteArray& path)
 {
-    const QByteArray target = withoutTrailingSlashes(path);
+    const QByteArray target = PathBytes::withoutTrailingSlashes(path);
     qsizetype position = 1;
     for (;;) {
         const qsizetype slash = target.indexOf('/', position);
@@ -432,7 +408,7 @@ std::optional<FileSystemError> ItemOperations::removeTree(const QByteArray& path
         if (auto* error = std::get_if<FileSystemError>(&listing))
             return *error;
         for (const DirectoryEntry& entry : std::get<QList<DirectoryEntry>>(listing)) {
-            if (auto failure = removeTree(joined(path, entry.name)))
+            if (auto failure = removeTree(PathBytes::joined(path, entry.name)))
                 return failure;
         }
         if (::rmdir(path.constData()) != 0)

@@ -1,5 +1,6 @@
 #include "Utilities/Files.h"
 
+#include "Platform/FolderIdentity.h"
 #include "Utilities/AttributeWriter.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/DefaultAppleAttributes.h"
@@ -13,17 +14,6 @@
 namespace tarrowin {
 
 namespace {
-
-struct FolderIdentity {
-    dev_t device;
-    ino_t inode;
-    friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
-};
-
-size_t qHash(const FolderIdentity& identity, size_t seed = 0) noexcept
-{
-    return qHashMulti(seed, static_cast<quint64>(identity.device), static_cast<quint64>(identity.inode));
-}
 
 // False when the folder was counted into before (a link back to an ancestor).
 bool firstVisit(const Path& folder, QSet<FolderIdentity>& visited)
