@@ -1,0 +1,160 @@
+#include "Components/ReportingCrashes.h"
+
+#include "BuildInfo.h"
+#include "Components/ReportingTransport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <cstring>
+
+namespace tarrowin {
+
+namespace {
+
+const QString reportSuffix = QStringLiteral(".crash");
+
+// Filled before any signal can arrive; the handler only reads them.
+char reportPath[PATH_MAX];
+char reportHeader[256];
+constexpr std::array<int, 5> fatalSignals{SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
+
+void writeText(int descriptor, const char* text) {
+    std::size_t remaining = std::strlen(text);
+    while (remaining > 0) {
+        const ssize_t written = ::write(descriptor, text, remaining);
+        if (written <= 0) {
+            return;
+        }
+        text += written;
+        remaining -= static_cast<std::size_t>(written);
+    }
+}
+
+void writeNumber(int descriptor, int number) {
+    char digits[16];
+    int length = 0;
+    unsigned value = number < 0 ? 0u : static_cast<unsigned>(number);
+    do {
+        digits[length++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && length < 15);
+    char text[16];
+    for (int index = 0; index < length; ++index) {
+        text[index] = digits[length - 1 - index];
+    }
+    text[length] = '\0';
+    writeText(descriptor, text);
+}
+
+// Only async-signal-safe calls here (backtrace is safe once it has been called before, which installing does).
+void handleFatalSignal(int signalNumber) {
+    const int descriptor = ::open(reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor >= 0) {
+        writeText(descriptor, reportHeader);
+        writeText(descriptor, "signal: ");
+        writeNumber(descriptor, signalNumber);
+        writeText(descriptor, "\nbacktrace:\n");
+        void* frames[64];
+        const int count = ::backtrace(frames, 64);
+        ::backtrace_symbols_fd(frames, count, descriptor);
+        ::close(descriptor);
+    }
+    // The handler was reset on entry: the signal now ends the process as it would have without us.
+    ::raise(signalNumber);
+}
+
+bool copyInto(char* target, std::size_t size, const QByteArray& text) {
+    if (static_cast<std::size_t>(text.size()) + 1 > size) {
+        return false;
+    }
+    std::memcpy(target, text.constData(), static_cast<std::size_t>(text.size()));
+    target[text.size()] = '\0';
+    return true;
+}
+
+} // namespace
+
+ReportingCrashes::ReportingCrashes(QString folder, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)), m_transport(new ReportingTransport(this)) {}
+
+ReportingCrashes::~ReportingCrashes() = default;
+
+bool ReportingCrashes::installHandlers(const QString& folder) {
+    if (!QDir().mkpath(folder)) {
+        return false;
+    }
+    const QString fileName = QStringLiteral("%1-%2%3")
+                                 .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")))
+                                 .arg(::getpid())
+                                 .arg(reportSuffix);
+    const QByteArray header = QStringLiteral("application: %1\nversion: %2\nbuild: %3\nstarted: %4\n")
+                                  .arg(QStringLiteral(TARROWIN_BUNDLE_IDENTIFIER), QStringLiteral(TARROWIN_VERSION),
+                                       QStringLiteral(TARROWIN_BUILD_NUMBER),
+                                       QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                                  .toUtf8();
+    if (!copyInto(reportPath, sizeof reportPath, QFile::encodeName(QDir(folder).filePath(fileName))) ||
+        !copyInto(reportHeader, sizeof reportHeader, header)) {
+        return false;
+    }
+    // The first call loads the unwinder, which must not happen inside a signal handler.
+    void* warmUp[1];
+    ::backtrace(warmUp, 1);
+
+    static char alternateStack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    ::sigaltstack(&stack, nullptr);
+
+    struct sigaction action {};
+    action.sa_handler = handleFatalSignal;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : fatalSignals) {
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+    return true;
+}
+
+void ReportingCrashes::start(const ReportingConfiguration& configuration) {
+    m_transport->setConfiguration(configuration);
+    // Reports of earlier runs are gathered before this run can add one.
+    sendPendingReports();
+    installHandlers(m_folder);
+}
+
+QStringList ReportingCrashes::pendingReports() const {
+    return QDir(m_folder).entryList({QStringLiteral("*") + reportSuffix}, QDir::Files, QDir::Name);
+}
+
+void ReportingCrashes::sendPendingReports() {
+    for (const QString& name : pendingReports()) {
+        const QString path = QDir(m_folder).filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QJsonObject body{{QStringLiteral("application"), QStringLiteral(TARROWIN_BUNDLE_IDENTIFIER)},
+                               {QStringLiteral("name"), name},
+                               {QStringLiteral("report"), QString::fromUtf8(file.readAll())}};
+        m_transport->post(QStringLiteral("crashes"), QJsonDocument(body).toJson(QJsonDocument::Compact),
+                          [this, path, name](bool accepted) {
+                              if (accepted && QFile::remove(path)) {
+                                  emit reportSent(name);
+                              }
+                          });
+    }
+}
+
+} // namespace tarrowin
