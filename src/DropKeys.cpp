@@ -1,0 +1,67 @@
+#include "DropKeys.h"
+
+#include <QJsonValue>
+
+#include <limits>
+
+namespace tarrowin {
+
+namespace {
+const QString charactersKey = QStringLiteral("characters");
+const QString modifiersKey = QStringLiteral("modifiers");
+
+void setError(QString* error, const QString& text) {
+    if (error) {
+        *error = text;
+    }
+}
+} // namespace
+
+QString DropKeys::bindingKey() const {
+    return QStringLiteral("{%1}%2").arg(modifiers.value_or(ModifierKeys::none).rawValue()).arg(characters.value_or(QString()));
+}
+
+QString DropKeys::description() const {
+    const QString shownCharacters = characters ? QStringLiteral("\"%1\"").arg(*characters) : QStringLiteral("nil");
+    const QString shownModifiers = modifiers ? QString::number(modifiers->rawValue()) : QStringLiteral("nil");
+    return QStringLiteral("DropKeys(characters: %1, modifiers: %2)").arg(shownCharacters, shownModifiers);
+}
+
+QJsonObject DropKeys::toJson() const {
+    QJsonObject object;
+    if (characters) {
+        object.insert(charactersKey, *characters);
+    }
+    if (modifiers) {
+        object.insert(modifiersKey, modifiers->rawValue());
+    }
+    return object;
+}
+
+std::optional<DropKeys> DropKeys::fromJson(const QJsonObject& object, QString* error) {
+    DropKeys keys;
+    const QJsonValue characters = object.value(charactersKey);
+    if (characters.isString()) {
+        keys.characters = characters.toString();
+    } else if (!characters.isUndefined() && !characters.isNull()) {
+        setError(error, QStringLiteral("\"characters\" is not text"));
+        return std::nullopt;
+    }
+    const QJsonValue modifiers = object.value(modifiersKey);
+    if (modifiers.isDouble()) {
+        const double number = modifiers.toDouble();
+        const auto integer = static_cast<qint64>(number);
+        if (static_cast<double>(integer) != number || integer < std::numeric_limits<int>::min() ||
+            integer > std::numeric_limits<int>::max()) {
+            setError(error, QStringLiteral("\"modifiers\" is not an integer"));
+            return std::nullopt;
+        }
+        keys.modifiers = ModifierKeys(static_cast<int>(integer));
+    } else if (!modifiers.isUndefined() && !modifiers.isNull()) {
+        setError(error, QStringLiteral("\"modifiers\" is not an integer"));
+        return std::nullopt;
+    }
+    return keys;
+}
+
+} // namespace tarrowin

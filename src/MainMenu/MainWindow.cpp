@@ -1,0 +1,22 @@
+#include "MainMenu/MainWindow.h"
+
+#include "MainMenu/MainMenu.h"
+
+#include <QIcon>
+#include <QLabel>
+
+namespace tarrowin {
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Tarrowin"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("tarrowin")));
+    auto* name = new QLabel(QStringLiteral("Tarrowin"), this);
+    name->setAlignment(Qt::AlignCenter);
+    name->setMargin(24);
+    setCentralWidget(name);
+    MainMenu::installOn(this);
+    resize(360, 120);
+}
+
+} // namespace tarrowin
