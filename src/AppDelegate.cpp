@@ -6,6 +6,7 @@
 #include "Components/ReportingCrashes.h"
 #include "Components/Settings.h"
 #include "GlobalCommandSite.h"
+#include "LoggingSetup.h"
 #include "MainMenu/MainMenu.h"
 #include "MainMenu/MainWindow.h"
 #include "MainMenu/MenuCommand.h"
@@ -16,10 +17,6 @@
 #include "Utilities/FileSystems.h"
 #include "WindowController.h"
 
-#if __has_include("LoggingSetup.h")
-#include "LoggingSetup.h"
-#define TARROWIN_HAS_LOGGING_SETUP 1
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -67,11 +64,7 @@ MainMenu* AppDelegate::mainMenu() const { return m_mainMenu; }
 
 void AppDelegate::setMainMenu(MainMenu* menu) { m_mainMenu = menu; }
 
-void AppDelegate::initializeLogging() {
-#ifdef TARROWIN_HAS_LOGGING_SETUP
-    tarrowin::initializeLogging();
-#endif
-}
+void AppDelegate::initializeLogging() { LoggingSetup::initializeLogging(); }
 
 std::optional<QString> AppDelegate::keyboardState(const KeyboardSnapshot& snapshot) const {
     QString result;
