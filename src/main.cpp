@@ -1,17 +1,38 @@
+#include "AppDelegate.h"
+#include "Components/LogBackend.h"
+#include "MainMenu/MainMenu.h"
+#include "Platform/TerminationSignals.h"
+#include "Platform/WindowOrder.h"
+
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
+#include <QIcon>
+
+using namespace tarrowin;
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarrowin"));
     QApplication::setOrganizationDomain(QStringLiteral("tarrowin.org"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarrowin.Tarrowin"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tarrowin")));
+    TerminationSignals::quitApplicationOnSignal();
+    WindowOrder::install();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tarrowin"));
-    auto* fileMenu = window.menuBar()->addMenu(QStringLiteral("File"));
-    fileMenu->addAction(QStringLiteral("Quit"), QKeySequence::Quit, &application, &QApplication::quit);
-    window.resize(420, 120);
-    window.show();
-    return QApplication::exec();
+    AppDelegate delegate;
+    MainMenu mainMenu(&delegate);
+    delegate.setMainMenu(&mainMenu);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+
+    // The files the desktop opens with the application (its entry's %F) arrive before launching has finished.
+    const QStringList paths = QCoreApplication::arguments().mid(1);
+    if (!paths.isEmpty()) {
+        delegate.openFiles(paths);
+    }
+    QMetaObject::invokeMethod(
+        &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
+
+    QApplication::exec();
+    LogBackend::flush();
+    return 0;
 }
