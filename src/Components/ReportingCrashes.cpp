@@ -28,6 +28,8 @@ const QString reportSuffix = QStringLiteral(".crash");
 char reportPath[PATH_MAX];
 char reportHeader[256];
 constexpr std::array<int, 5> fatalSignals{SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
+std::array<struct sigaction, fatalSignals.size()> previousActions{};
+bool handlersInstalled = false;
 
 void writeText(int descriptor, const char* text) {
     std::size_t remaining = std::strlen(text);
@@ -88,7 +90,11 @@ bool copyInto(char* target, std::size_t size, const QByteArray& text) {
 ReportingCrashes::ReportingCrashes(QString folder, QObject* parent)
     : QObject(parent), m_folder(std::move(folder)), m_transport(new ReportingTransport(this)) {}
 
-ReportingCrashes::~ReportingCrashes() = default;
+ReportingCrashes::~ReportingCrashes() {
+    if (m_installed) {
+        restoreHandlers();
+    }
+}
 
 bool ReportingCrashes::installHandlers(const QString& folder) {
     if (!QDir().mkpath(folder)) {
@@ -121,17 +127,28 @@ bool ReportingCrashes::installHandlers(const QString& folder) {
     action.sa_handler = handleFatalSignal;
     action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (const int signalNumber : fatalSignals) {
-        ::sigaction(signalNumber, &action, nullptr);
+    for (std::size_t index = 0; index < fatalSignals.size(); ++index) {
+        ::sigaction(fatalSignals[index], &action, handlersInstalled ? nullptr : &previousActions[index]);
     }
+    handlersInstalled = true;
     return true;
+}
+
+void ReportingCrashes::restoreHandlers() {
+    if (!handlersInstalled) {
+        return;
+    }
+    for (std::size_t index = 0; index < fatalSignals.size(); ++index) {
+        ::sigaction(fatalSignals[index], &previousActions[index], nullptr);
+    }
+    handlersInstalled = false;
 }
 
 void ReportingCrashes::start(const ReportingConfiguration& configuration) {
     m_transport->setConfiguration(configuration);
     // Reports of earlier runs are gathered before this run can add one.
     sendPendingReports();
-    installHandlers(m_folder);
+    m_installed = installHandlers(m_folder);
 }
 
 QStringList ReportingCrashes::pendingReports() const {

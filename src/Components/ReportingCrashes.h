@@ -24,6 +24,8 @@ public:
     // Makes a fatal signal (segmentation fault, bus error, abort, illegal instruction, arithmetic error) write a
     // report into the folder before the process ends as it would have. Usable without the rest of the service.
     static bool installHandlers(const QString& folder);
+    // Puts back the handlers that were there before.
+    static void restoreHandlers();
 
     // The reports waiting in the folder.
     QStringList pendingReports() const;
@@ -37,6 +39,7 @@ private:
 
     QString m_folder;
     ReportingTransport* m_transport;
+    bool m_installed = false;
 };
 
 } // namespace tarrowin
