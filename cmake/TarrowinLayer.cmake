@@ -25,6 +25,12 @@ function(tarrowin_layer name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${LAYER_LINKS} PRIVATE tarrowin_warnings)
     set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}")
+    # The Ninja build of moc and uic only watches the files it saw last time, so a header or form added to the
+    # folders would never be processed. The list of the layer's files, rewritten only when it changes, makes them
+    # run again.
+    string(REPLACE ";" "\n" listed "${sources}")
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt CONTENT "${listed}\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
   else()
     # A layer whose folders hold no sources yet still takes its place in the chain.
     add_library(${name} INTERFACE)

@@ -1,27 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test; then again under
-# AddressSanitizer with UndefinedBehaviorSanitizer, and the store's concurrency test under ThreadSanitizer.
+# Installs what is missing, builds everything with warnings as errors and runs every test; then rebuilds the
+# tests under AddressSanitizer with UndefinedBehaviorSanitizer and runs them again, and runs the state store's
+# tests under ThreadSanitizer. The sanitizer folders build only what the tests run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/scripts/setup.sh"
 
-echo "== build and test"
+configure() { # configure BUILD_DIR [cmake options...]
+  local build=$1
+  shift
+  cmake -S "$root" -B "$build" -G Ninja -DTARROWIN_WERROR=ON "$@" >/dev/null
+}
+
+echo "== build with warnings as errors, and test"
 "$root/scripts/configure.sh" "$root/build" -DTARROWIN_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
 echo "== address and undefined-behaviour sanitizers"
-"$root/scripts/configure.sh" "$root/build-asan" -DTARROWIN_WERROR=ON -DTARROWIN_SANITIZE=address,undefined \
-  -DTARROWIN_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
+configure "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTARROWIN_SANITIZE=address,undefined \
+  -DTARROWIN_BUILD_BENCHMARKS=OFF
+cmake --build "$root/build-asan" --parallel "$jobs" --target all_tests
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 
 echo "== thread sanitizer over the state store"
-cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARROWIN_WERROR=ON \
-  -DTARROWIN_SANITIZE=thread -DTARROWIN_BUILD_BENCHMARKS=OFF >/dev/null
+configure "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DTARROWIN_SANITIZE=thread -DTARROWIN_BUILD_BENCHMARKS=OFF
 cmake --build "$root/build-tsan" --parallel "$jobs" --target components_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  "$root/build-tsan/tests/components_tests" --gtest_filter='StateStore*'
+(cd "$root/build-tsan/tests" && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ./components_tests --gtest_filter='StateStore*')
 
 if [ -x "$root/fuzz/run.sh" ]; then
   echo "== fuzz targets over their corpora"

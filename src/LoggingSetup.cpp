@@ -5,17 +5,19 @@
 #include "Components/Logger.h"
 #include "Components/Settings.h"
 #include "Platform/DataFolder.h"
+#include "Utilities/Atomic.h"
 
 #include <QDebug>
 #include <QDir>
-
-#include <atomic>
 
 namespace tarrowin {
 
 namespace {
 
-std::atomic<bool> loggingInitialized{false};
+Atomic<bool>& loggingInitialized() {
+    static auto* flag = new Atomic<bool>(false); // never destroyed: logging may happen during exit
+    return *flag;
+}
 
 void reportFolderFailure(const QString& error) {
     qWarning().noquote() << QStringLiteral("[ERROR] unable to create log directories. ") + error;
@@ -24,7 +26,8 @@ void reportFolderFailure(const QString& error) {
 } // namespace
 
 bool LoggingSetup::initializeLogging() {
-    if (loggingInitialized.exchange(true)) {
+    // Whoever flips the flag does the work; a second caller returns without waiting for it.
+    if (!loggingInitialized().compareAndSet(false, true)) {
         return false;
     }
     const QString folder = logsFolder();
