@@ -6,10 +6,10 @@
 #include "Utilities/AppleAttributeView.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/FileSystem.h"
+#include "Utilities/Localizable.h"
 #include "Utilities/MutableAppleAttributes.h"
 #include "Utilities/MutableBasicAttributes.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
 #include <optional>
@@ -20,7 +20,7 @@ namespace {
 
 QString localizedText(const char* text)
 {
-    return QCoreApplication::translate("AcceptChanges", text);
+    return localized(QString::fromUtf8(text), QStringLiteral("AcceptChanges"));
 }
 
 // What the user calls each field, for the message that says what could not be applied.

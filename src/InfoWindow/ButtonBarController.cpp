@@ -4,8 +4,8 @@
 #include "InfoWindow/AcceptChanges.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/SaveAndClose.h"
+#include "Utilities/Localizable.h"
 
-#include <QCoreApplication>
 #include <QSignalBlocker>
 
 namespace tarrowin {
@@ -14,7 +14,7 @@ namespace {
 
 QString localizedText(const char* text)
 {
-    return QCoreApplication::translate("ButtonBarController", text);
+    return localized(QString::fromUtf8(text), QStringLiteral("ButtonBarController"));
 }
 
 } // namespace
