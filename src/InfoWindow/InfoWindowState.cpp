@@ -2,6 +2,7 @@
 
 #include "Components/LogBackend.h"
 #include "InfoWindow/InfoWindowEvents.h"
+#include "ItemsTrashed.h"
 #include "Utilities/AppleAttributeView.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/FileSystem.h"
@@ -127,6 +128,7 @@ void InfoWindowState::react(const Event& event)
 {
     if (const auto* initialized = eventAs<Initialized>(event)) {
         paths = initialized->paths;
+        lastRenames.reset();
     } else if (const auto* loaded = eventAs<WindowLoaded>(event)) {
         window = loaded->window;
     } else if (const auto* updated = eventAs<FieldUpdated>(event)) {
@@ -143,6 +145,7 @@ void InfoWindowState::react(const Event& event)
     } else if (const auto* applied = eventAs<ChangesApplied>(event)) {
         if (applied->replacementPath && shownPath()) {
             paths[static_cast<std::size_t>(displayed)] = *applied->replacementPath;
+            lastRenames.reset();
         }
         changes.clear();
         applyFailure.reset();
@@ -157,6 +160,63 @@ void InfoWindowState::react(const Event& event)
         }
         changes.clear();
         applyFailure.reset();
+    } else if (const auto* trashed = eventAs<ItemsTrashed>(event)) {
+        removeTrashed(*trashed);
+    } else if (const auto* renamed = eventAs<ApplicationEvents::ItemsRenamed>(event)) {
+        applyRenames(renamed->renames);
+    }
+}
+
+void InfoWindowState::removeTrashed(const ItemsTrashed& trashed)
+{
+    if (trashed.error) {
+        LOG_ERROR("failed to delete some items. error={}", *trashed.error);
+    }
+    const auto isTrashed = [&trashed](const Path& path) {
+        return std::find(trashed.items.begin(), trashed.items.end(), path) != trashed.items.end();
+    };
+    std::vector<Path> remaining;
+    // The shown item's place among the remaining items: where it stays, or where the item that followed it
+    // moves up to.
+    int shownIndex = 0;
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        if (isTrashed(paths[index])) {
+            continue;
+        }
+        if (static_cast<int>(index) < displayed) {
+            ++shownIndex;
+        }
+        remaining.push_back(paths[index]);
+    }
+    const auto shown = shownPath();
+    if (!shown || isTrashed(*shown)) {
+        changes.clear();
+        applyFailure.reset();
+    }
+    if (remaining.empty()) {
+        displayed = -1;
+        return;
+    }
+    if (displayed >= 0) {
+        displayed = std::min(shownIndex, static_cast<int>(remaining.size()) - 1);
+    }
+    paths = std::move(remaining);
+}
+
+void InfoWindowState::applyRenames(const PathRenames& renames)
+{
+    lastUpdate = QDateTime::currentDateTimeUtc();
+    if (lastRenames && *lastRenames == renames) {
+        return;
+    }
+    lastRenames = renames;
+    // One pass against the paths as they were, so that chained renames (a to ax, ax to axx) each land on
+    // the item they name.
+    for (auto& path : paths) {
+        const auto rename = renames.find(path);
+        if (rename != renames.end()) {
+            path = rename->second;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApplicationEvents.h"
 #include "Components/StateStore.h"
 #include "InfoWindow/FieldValue.h"
 #include "Utilities/Path.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace tarrowin {
+
+struct ItemsTrashed;
 
 // Everything an Info window shows: its items, which one is shown and the edits to it not yet written.
 class InfoWindowState {
@@ -31,6 +34,9 @@ public:
     QDateTime lastUpdate;
     // Why the last Apply failed, until the changes are applied, reverted or dropped.
     std::optional<QString> applyFailure;
+    // The renames applied last. A rename started here arrives twice (straight from the command and again from
+    // the application-wide store); the second delivery must not rename the item's new path once more.
+    std::optional<PathRenames> lastRenames;
 
     void react(const Event& event);
 
@@ -43,7 +49,8 @@ private:
     // Whether the value equals what is on disk for the shown item, so that it is no pending change.
     bool isFieldResetBy(EditableField field, const FieldValue& value) const;
     void recordChange(EditableField field, const FieldValue& value);
-
+    void removeTrashed(const ItemsTrashed& trashed);
+    void applyRenames(const PathRenames& renames);
 };
 
 using InfoWindowStore = StateStore<InfoWindowState>;

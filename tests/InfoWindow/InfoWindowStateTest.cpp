@@ -1,6 +1,7 @@
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/InfoWindowState.h"
 #include "InfoWindowFixture.h"
+#include "ItemsTrashed.h"
 #include "Models/FilePermissions.h"
 #include "Models/FileTime.h"
 #include "Utilities/BasicAttributeView.h"
@@ -111,6 +112,86 @@ TEST_F(InfoWindowStateTest, RedrawEventsOnlyMoveTheLastUpdate)
     QThread::msleep(2);
     state.react(InterfaceInvalidated());
     EXPECT_GT(state.lastUpdate, before);
+}
+
+TEST_F(InfoWindowStateTest, DropsTrashedItemsAndKeepsShowingTheSameItem)
+{
+    const Path a = pathOf(file("a"));
+    const Path b = pathOf(file("b"));
+    const Path c = pathOf(file("c"));
+
+    struct Case {
+        const char* description;
+        std::vector<Path> paths;
+        int displayed;
+        std::vector<Path> trashed;
+        std::optional<QString> error;
+        std::vector<Path> expectedPaths;
+        int expectedDisplayed;
+        bool changesKept;
+    };
+    const std::vector<Case> cases = {
+        {"the shown second of three shows the third", {a, b, c}, 1, {b}, {}, {a, c}, 1, false},
+        {"the shown last of three shows the new last", {a, b, c}, 2, {c}, {}, {a, b}, 1, false},
+        {"the only item leaves the paths and shows nothing", {a}, 0, {a}, {}, {a}, -1, false},
+        {"every item shows nothing", {a, b, c}, 1, {c, a, b}, {}, {a, b, c}, -1, false},
+        {"an item before the shown one keeps showing it with its changes", {a, b, c}, 1, {a}, {}, {b, c}, 0, true},
+        {"the shown item and the one before it show the one after", {a, b, c}, 1, {a, b}, {}, {c}, 0, false},
+        {"an item after the shown one changes nothing shown", {a, b, c}, 0, {c}, {}, {a, b}, 0, true},
+        {"an error with nothing trashed changes nothing", {a, b, c}, 1, {}, QStringLiteral("no permission"),
+         {a, b, c}, 1, true},
+        {"an error after some items still removes them", {a, b, c}, 2, {a}, QStringLiteral("no permission"),
+         {b, c}, 1, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.description);
+        InfoWindowState state = opened(testCase.paths);
+        state.react(SelectedPathUpdated(testCase.paths[static_cast<std::size_t>(testCase.displayed)]));
+        state.react(FieldUpdated(EditableField::hiddenExtension, true));
+        state.react(ItemsTrashed(testCase.trashed, testCase.error));
+        EXPECT_EQ(state.paths, testCase.expectedPaths);
+        EXPECT_EQ(state.displayed, testCase.expectedDisplayed);
+        EXPECT_EQ(!state.changes.empty(), testCase.changesKept);
+    }
+}
+
+TEST_F(InfoWindowStateTest, AppliesRenamesAgainstThePathsAsTheyWere)
+{
+    const Path a = pathOf(QDir(folder).filePath("a"));
+    const Path ax = pathOf(QDir(folder).filePath("ax"));
+    const Path axx = pathOf(QDir(folder).filePath("axx"));
+    const Path other = pathOf(QDir(folder).filePath("other"));
+    const Path elsewhere = pathOf(QDir(folder).filePath("elsewhere"));
+
+    struct Case {
+        const char* description;
+        std::vector<Path> paths;
+        std::vector<PathRenames> deliveries;
+        std::vector<Path> expectedPaths;
+    };
+    const std::vector<Case> cases = {
+        {"a chain lands on the items it names", {a, ax}, {{{a, ax}, {ax, axx}}}, {ax, axx}},
+        {"a rename delivered twice is applied once", {a, ax}, {{{a, ax}, {ax, axx}}, {{a, ax}, {ax, axx}}},
+         {ax, axx}},
+        {"a rename of an item not held changes nothing", {a, other}, {{{elsewhere, axx}}}, {a, other}},
+        {"a held item that is not shown is renamed", {other, a}, {{{a, ax}}}, {other, ax}},
+        {"the shown item is renamed", {a, other}, {{{a, ax}}}, {ax, other}},
+        {"renaming back after a rename is applied", {a}, {{{a, ax}}, {{ax, a}}, {{a, ax}}}, {ax}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.description);
+        InfoWindowState state = opened(testCase.paths);
+        state.react(FieldUpdated(EditableField::hiddenExtension, true));
+        const QDateTime before = state.lastUpdate;
+        QThread::msleep(2);
+        for (const PathRenames& renames : testCase.deliveries) {
+            state.react(ApplicationEvents::ItemsRenamed(renames));
+        }
+        EXPECT_EQ(state.paths, testCase.expectedPaths);
+        EXPECT_EQ(state.displayed, 0);
+        EXPECT_FALSE(state.changes.empty()) << "a rename keeps the pending changes";
+        EXPECT_GT(state.lastUpdate, before);
+    }
 }
 
 } // namespace

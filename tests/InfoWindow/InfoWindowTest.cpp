@@ -1,0 +1,114 @@
+#include "AppDelegate.h"
+#include "ApplicationEvents.h"
+#include "InfoWindow/ButtonBarController.h"
+#include "InfoWindow/InfoWindow.h"
+#include "InfoWindow/InfoWindowEvents.h"
+#include "InfoWindowFixture.h"
+#include "ItemsTrashed.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QEvent>
+#include <QPointer>
+
+namespace tarrowin::testing {
+namespace {
+
+class InfoWindowTest : public InfoWindowFixture {
+protected:
+    void TearDown() override
+    {
+        for (const auto& controller : delegate.reactor->currentState().activeWindows) {
+            controller->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Opens a window the way the shell's Info command does, and gives its controller once it is shown.
+    InfoWindow* open(const std::vector<Path>& paths)
+    {
+        auto* made = new InfoWindow();
+        made->core()->send(Initialized(paths));
+        made->showWindow();
+        QCoreApplication::processEvents();
+        for (const auto& controller : delegate.reactor->currentState().activeWindows) {
+            if (auto* window = qobject_cast<InfoWindow*>(controller.get())) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class Control> static Control* control(InfoWindow* window, const char* name)
+    {
+        auto* found = window->window()->findChild<Control*>(QString::fromUtf8(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    AppDelegate delegate;
+};
+
+TEST_F(InfoWindowTest, OneWindowShowsEveryPathFromTheFirstAndAnnouncesItself)
+{
+    const std::vector<Path> paths = {pathOf(file("first")), pathOf(file("second")), pathOf(file("third"))};
+    InfoWindow* window = open(paths);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(delegate.reactor->currentState().activeWindows.size(), 1u);
+
+    const InfoWindowState state = window->core()->currentState();
+    EXPECT_EQ(state.paths, paths);
+    EXPECT_EQ(state.displayed, 0);
+    EXPECT_EQ(state.window, window->window());
+    EXPECT_TRUE(window->window()->isVisible());
+
+    auto* picker = control<QComboBox>(window, "filePicker");
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->currentText(), QStringLiteral("first"));
+    EXPECT_EQ(control<QPushButton>(window, "cancelButton")->text(), QStringLiteral("Close"));
+    EXPECT_FALSE(control<QPushButton>(window, "applyButton")->isVisible());
+
+    emit picker->activated(2);
+    EXPECT_EQ(window->core()->currentState().displayed, 2);
+}
+
+TEST_F(InfoWindowTest, FollowsRenamesAnnouncedElsewhereUntilItCloses)
+{
+    const Path item = pathOf(file("item"));
+    const Path renamed = pathOf(QDir(folder).filePath("renamed"));
+    const Path again = pathOf(QDir(folder).filePath("again"));
+    InfoWindow* window = open({item});
+    ASSERT_NE(window, nullptr);
+    const auto core = window->core();
+
+    delegate.reactor->send(ApplicationEvents::itemsRenamed({{item, renamed}}));
+    EXPECT_EQ(core->currentState().paths, std::vector<Path>{renamed});
+
+    control<QPushButton>(window, "cancelButton")->click();
+    EXPECT_TRUE(delegate.reactor->currentState().activeWindows.empty());
+    delegate.reactor->send(ApplicationEvents::itemsRenamed({{renamed, again}}));
+    EXPECT_EQ(core->currentState().paths, std::vector<Path>{renamed});
+}
+
+TEST_F(InfoWindowTest, ClosesOnceEveryShownItemWentToTheTrash)
+{
+    const Path first = pathOf(file("first"));
+    const Path second = pathOf(file("second"));
+    InfoWindow* window = open({first, second});
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> shown = window->window();
+
+    window->core()->send(ItemsTrashed({first}, std::nullopt));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delegate.reactor->currentState().activeWindows.size(), 1u);
+    EXPECT_EQ(window->core()->currentState().paths, std::vector<Path>{second});
+
+    window->core()->send(ItemsTrashed({second}, std::nullopt));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delegate.reactor->currentState().activeWindows.empty());
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+}
+
+} // namespace
+} // namespace tarrowin::testing
