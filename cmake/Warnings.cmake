@@ -2,8 +2,6 @@
 add_library(tarrowin_warnings INTERFACE)
 target_compile_options(tarrowin_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual
-  -Wnull-dereference -Wimplicit-fallthrough -Wformat=2
-  $<$<BOOL:${TARROWIN_WERROR}>:-Werror>
-  # Only optimised builds report null dereferences, and there g++ 12 also reports every QPointer used after its
-  # own null check (the guard is read again through a relaxed atomic), so they are shown but do not fail.
-  $<$<BOOL:${TARROWIN_WERROR}>:-Wno-error=null-dereference>)
+  -Wimplicit-fallthrough -Wformat=2
+  $<$<BOOL:${TARROWIN_WERROR}>:-Werror>)
+# -Wnull-dereference stays off: g++ 12 reports every QPointer read after its own null check in optimised builds.
