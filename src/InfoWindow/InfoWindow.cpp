@@ -4,7 +4,9 @@
 #include "ApplicationEvents.h"
 #include "Components/LogBackend.h"
 #include "InfoWindow/ButtonBarController.h"
+#include "InfoWindow/FlagAttributesController.h"
 #include "InfoWindow/InfoWindowEvents.h"
+#include "InfoWindow/PermissionsController.h"
 #include "ui_FileInfoWindow.h"
 
 namespace tarrowin {
@@ -15,6 +17,18 @@ InfoWindow::InfoWindow()
     m_window = new QMainWindow();
     m_ui->setupUi(m_window);
     setWindow(m_window);
+
+    ButtonBarController::Controls controls;
+    controls.applyButton = m_ui->applyButton;
+    controls.revertButton = m_ui->revertButton;
+    controls.cancelButton = m_ui->cancelButton;
+    controls.saveAndCloseButton = m_ui->saveAndCloseButton;
+    controls.filePicker = m_ui->filePicker;
+    controls.applyFailureLabel = m_ui->applyFailureLabel;
+    m_buttons = new ButtonBarController(controls, this);
+    connect(m_ui->cancelButton, &QPushButton::clicked, m_window, &QWidget::close);
+    m_flags = new FlagAttributesController(m_ui->flagAttributesSection, this);
+    m_permissions = new PermissionsController(m_ui->permissionsSection, this);
 }
 
 InfoWindow::~InfoWindow()
@@ -47,19 +61,19 @@ void InfoWindow::windowDidLoad()
     wireSections();
 }
 
+// Each section is wired completely before the next, and draws itself from the state it hears when it
+// subscribes: the paths and the window are in it already.
 void InfoWindow::wireSections()
 {
-    ButtonBarController::Controls controls;
-    controls.applyButton = m_ui->applyButton;
-    controls.revertButton = m_ui->revertButton;
-    controls.cancelButton = m_ui->cancelButton;
-    controls.saveAndCloseButton = m_ui->saveAndCloseButton;
-    controls.filePicker = m_ui->filePicker;
-    controls.applyFailureLabel = m_ui->applyFailureLabel;
-    m_buttons = new ButtonBarController(controls, this);
-    connect(m_ui->cancelButton, &QPushButton::clicked, m_window, &QWidget::close);
     m_buttons->setReactor(m_core);
-    m_core->subscribe(m_buttons, [buttons = m_buttons](const InfoWindowState& state) { buttons->update(state); });
+    m_core->subscribe(m_buttons, [section = m_buttons](const InfoWindowState& state) { section->update(state); });
+
+    m_flags->setReactor(m_core);
+    m_core->subscribe(m_flags, [section = m_flags](const InfoWindowState& state) { section->update(state); });
+
+    m_permissions->setReactor(m_core);
+    m_core->subscribe(m_permissions,
+                      [section = m_permissions](const InfoWindowState& state) { section->update(state); });
 }
 
 void InfoWindow::windowWillClose()

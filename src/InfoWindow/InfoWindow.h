@@ -16,6 +16,8 @@ class FileInfoWindow;
 namespace tarrowin {
 
 class ButtonBarController;
+class FlagAttributesController;
+class PermissionsController;
 
 // The controller of one Info window: it owns the window's store, wires the window's sections to it once the
 // window has loaded, keeps itself alive through the application-wide store while open, and passes the
@@ -30,6 +32,8 @@ public:
     const std::shared_ptr<InfoWindowStore>& core() const { return m_core; }
 
     ButtonBarController* buttons() const { return m_buttons; }
+    FlagAttributesController* flags() const { return m_flags; }
+    PermissionsController* permissions() const { return m_permissions; }
 
 protected:
     void windowDidLoad() override;
@@ -42,7 +46,10 @@ private:
     std::function<void()> m_globalObserverRelease;
     std::unique_ptr<Ui::FileInfoWindow> m_ui;
     QMainWindow* m_window = nullptr;
+    // The sections, made with the window and wired to the store once it has loaded.
     ButtonBarController* m_buttons = nullptr;
+    FlagAttributesController* m_flags = nullptr;
+    PermissionsController* m_permissions = nullptr;
 };
 
 } // namespace tarrowin

@@ -6,6 +6,7 @@
 #include "InfoWindowFixture.h"
 #include "ItemsTrashed.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -71,6 +72,19 @@ TEST_F(InfoWindowTest, OneWindowShowsEveryPathFromTheFirstAndAnnouncesItself)
 
     emit picker->activated(2);
     EXPECT_EQ(window->core()->currentState().displayed, 2);
+}
+
+TEST_F(InfoWindowTest, AnEditInASectionBringsUpTheApplyButtons)
+{
+    InfoWindow* window = open({pathOf(file("item"))});
+    ASSERT_NE(window, nullptr);
+    control<QCheckBox>(window, "invisibleCheckbox")->click();
+
+    EXPECT_EQ(window->core()->currentState().changes.count(EditableField::invisible), 1u);
+    EXPECT_TRUE(control<QPushButton>(window, "applyButton")->isVisible());
+    EXPECT_TRUE(control<QPushButton>(window, "revertButton")->isVisible());
+    EXPECT_TRUE(control<QPushButton>(window, "saveAndCloseButton")->isVisible());
+    EXPECT_EQ(control<QPushButton>(window, "cancelButton")->text(), QStringLiteral("Cancel"));
 }
 
 TEST_F(InfoWindowTest, FollowsRenamesAnnouncedElsewhereUntilItCloses)
