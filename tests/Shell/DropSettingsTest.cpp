@@ -25,7 +25,7 @@ constexpr int keyShift = 56;
 constexpr int keyOption = 58;
 
 // A keyboard holding the given keys, with a US layout's keysyms.
-KeyboardSnapshot holding(std::initializer_list<int> virtualKeys) {
+KeyboardSnapshot holding(const std::vector<int>& virtualKeys) {
     const std::map<int, unsigned long> keysyms{{keyI, XK_i}, {keyL, XK_l}, {keyR, XK_r},
                                                {keyCommand, XK_Control_L}, {keyShift, XK_Shift_L},
                                                {keyOption, XK_Alt_L}};
@@ -49,7 +49,7 @@ void clearSettings() { QFile::remove(Settings::standardFilePath()); }
 TEST(DropLaunch, ChoosesTheBindingThenTheBuiltInKeyThenTheSettingThenInfo) {
     struct Case {
         const char* what;
-        std::initializer_list<int> held;
+        std::vector<int> held;
         std::optional<std::pair<QString, QString>> binding;
         std::optional<QString> dropAction;
         DropAction expected;
