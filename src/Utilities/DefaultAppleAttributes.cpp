@@ -4,12 +4,12 @@
 #include "Platform/FileKinds.h"
 #include "Platform/ItemTagNames.h"
 #include "Platform/PropertyListText.h"
+#include "Platform/Workspace.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/FinderLabels.h"
 #include "Utilities/FourCharCode.h"
 
-#include <QMimeDatabase>
 
 namespace tarrowin {
 
@@ -52,11 +52,7 @@ bool DefaultAppleAttributes::isStationary() const
 
 QIcon DefaultAppleAttributes::icon() const
 {
-    static const QMimeDatabase database;
-    const QMimeType type = m_snapshot.status.isDirectory()
-                               ? database.mimeTypeForName(QStringLiteral("inode/directory"))
-                               : database.mimeTypeForFile(m_snapshot.path.name(), QMimeDatabase::MatchExtension);
-    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    return Workspace::icon(m_snapshot.path.url().pathBytes());
 }
 
 std::optional<QString> DefaultAppleAttributes::creatorCode() const

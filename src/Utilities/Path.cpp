@@ -2,8 +2,8 @@
 
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"
+#include "Utilities/Localizable.h"
 
-#include <QCoreApplication>
 
 namespace tarrowin {
 
@@ -20,7 +20,7 @@ QString Path::volume() const
 {
     if (const std::optional<QString> name = m_fileSystem->volumeName(*this))
         return *name;
-    return QCoreApplication::translate("FileSystem", "Unknown");
+    return localized(QStringLiteral("Unknown"), QStringLiteral("FileSystem"));
 }
 
 QString Path::name() const
