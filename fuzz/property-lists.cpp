@@ -1,4 +1,5 @@
 #include "Platform/ItemTagNames.h"
+#include "Platform/PropertyListText.h"
 #include "QuietLogging.h"
 #include "Utilities/FinderLabelsPreferences.h"
 
@@ -10,9 +11,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-// Every reader of property lists from outside: an item's tag list and the synced tag preferences.
+// Every reader of property lists from outside: an item's comment and tag list, and the synced tag preferences.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    (void)tarrowin::PropertyListText::decode(bytes);
     (void)tarrowin::ItemTagNames::fromFinderTags(bytes);
     (void)tarrowin::ItemTagNames::fromXdgTags(bytes);
     (void)tarrowin::parseFinderLabelsPreferences(bytes);

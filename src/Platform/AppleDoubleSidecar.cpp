@@ -1,7 +1,6 @@
 #include "Platform/AppleDoubleSidecar.h"
 
 #include "Components/Logger.h"
-#include "Platform/RawExtendedAttribute.h"
 
 #include <QtEndian>
 
@@ -224,13 +223,6 @@ std::optional<QByteArray> AppleDoubleSidecar::attribute(const QByteArray& itemPa
         return std::nullopt;
     }
     return sidecar->value(name);
-}
-
-std::optional<QByteArray> AppleDoubleSidecar::itemAttribute(const QByteArray& itemPath, const QByteArray& name) {
-    if (std::optional<QByteArray> own = rawExtendedAttribute(itemPath, "user." + name)) {
-        return own;
-    }
-    return attribute(itemPath, name);
 }
 
 std::optional<QByteArray> AppleDoubleSidecar::value(const QByteArray& name) const {

@@ -30,10 +30,6 @@ public:
     // One attribute of the sidecar beside an item.
     static std::optional<QByteArray> attribute(const QByteArray& itemPath, const QByteArray& name);
 
-    // The item's own attribute "user." + name, else the attribute of its sidecar: what macOS left behind is read
-    // only where nothing was written since.
-    static std::optional<QByteArray> itemAttribute(const QByteArray& itemPath, const QByteArray& name);
-
     // The value of an attribute: the 32 bytes of Finder information (absent when all zeros, as an item's own
     // attribute is removed then), the resource fork (absent when empty) or an attribute of the "ATTR" block.
     std::optional<QByteArray> value(const QByteArray& name) const;

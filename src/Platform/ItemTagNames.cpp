@@ -1,8 +1,7 @@
 #include "Platform/ItemTagNames.h"
 
 #include "Components/Logger.h"
-#include "Platform/AppleDoubleSidecar.h"
-#include "Platform/RawExtendedAttribute.h"
+#include "Platform/ExtendedAttributes.h"
 
 #include <plist/plist.h>
 
@@ -80,9 +79,8 @@ std::optional<QStringList> ItemTagNames::fromFinderTags(const QByteArray& proper
 
 QStringList ItemTagNames::read(const QByteArray& itemPath) {
     QStringList names;
-    // The sidecar keeps macOS's names, without the Linux namespace.
     const std::optional<QByteArray> finderTags =
-        AppleDoubleSidecar::itemAttribute(itemPath, QByteArray(finderTagsAttribute).mid(qstrlen("user.")));
+        ExtendedAttributes::readWithSidecar(itemPath, QString::fromLatin1(finderTagsAttribute));
     if (finderTags) {
         const std::optional<QStringList> parsed = fromFinderTags(*finderTags);
         if (parsed) {
@@ -93,7 +91,7 @@ QStringList ItemTagNames::read(const QByteArray& itemPath) {
                               .arg(finderTags->size()));
         }
     }
-    if (const std::optional<QByteArray> xdgTags = rawExtendedAttribute(itemPath, xdgTagsAttribute)) {
+    if (const std::optional<QByteArray> xdgTags = ExtendedAttributes::readWithSidecar(itemPath, QString::fromLatin1(xdgTagsAttribute))) {
         appendOnce(names, fromXdgTags(*xdgTags));
     }
     return names;

@@ -1,9 +1,10 @@
 #include "Utilities/HfsResourceFork.h"
 
 #include "Components/Logger.h"
+#include "Components/Reporting.h"
 #include "Platform/AppleDoubleSidecar.h"
+#include "Platform/ExtendedAttributes.h"
 #include "Utilities/MacRomanText.h"
-#include "Utilities/ResourceForkUsage.h"
 #include "Utilities/ResourceMap.h"
 
 #include <QtEndian>
@@ -60,7 +61,7 @@ HfsResourceFork::~HfsResourceFork() = default;
 std::shared_ptr<HfsResourceFork> HfsResourceFork::create(Loader loader) {
     const std::optional<QByteArray> data = loader ? loader() : std::nullopt;
     if (!data || data->isEmpty()) {
-        trackResourceForkUsage(QStringLiteral("resource-fork-with-no-data"));
+        Reporting::trackEvent(QStringLiteral("resource-fork-with-no-data"));
         return nullptr;
     }
     Header header;
@@ -75,11 +76,11 @@ std::shared_ptr<HfsResourceFork> HfsResourceFork::create(Loader loader) {
 }
 
 std::shared_ptr<HfsResourceFork> HfsResourceFork::forItem(const QByteArray& itemPath) {
-    const QByteArray name = AppleDoubleSidecar::resourceForkName;
-    if (!AppleDoubleSidecar::itemAttribute(itemPath, name)) {
+    const QString name = QString::fromLatin1(AppleDoubleSidecar::resourceForkName);
+    if (!ExtendedAttributes::readWithSidecar(itemPath, name)) {
         return nullptr;
     }
-    return create([itemPath, name] { return AppleDoubleSidecar::itemAttribute(itemPath, name); });
+    return create([itemPath, name] { return ExtendedAttributes::readWithSidecar(itemPath, name); });
 }
 
 std::optional<QList<HfsResourceFork::Resource>> HfsResourceFork::locateResources(const QString& type,

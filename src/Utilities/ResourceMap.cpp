@@ -1,8 +1,8 @@
 #include "Utilities/ResourceMap.h"
 
 #include "Components/Logger.h"
+#include "Components/Reporting.h"
 #include "Utilities/MacRomanText.h"
-#include "Utilities/ResourceForkUsage.h"
 
 #include <QStringDecoder>
 #include <QtEndian>
@@ -54,7 +54,7 @@ std::optional<ResourceMap> ResourceMap::parse(const QByteArray& map) {
                             .arg(typeCount)
                             .arg(typeList.size())
                             .arg(position));
-            trackResourceForkUsage(QStringLiteral("resource-fork-type-list-size-insufficient"));
+            Reporting::trackEvent(QStringLiteral("resource-fork-type-list-size-insufficient"));
             break;
         }
         const QString code = utf8.decode(QByteArrayView(typeList.constData() + position, 4));

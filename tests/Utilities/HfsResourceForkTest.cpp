@@ -1,5 +1,6 @@
 #include "Utilities/HfsResourceFork.h"
 
+#include "Components/Reporting.h"
 #include "Platform/AppleDoubleBuilder.h"
 #include "Support/TestEnvironment.h"
 #include "Utilities/CapturedLog.h"
@@ -57,6 +58,29 @@ const QByteArray shortTypeList = QByteArray::fromHex(
     "000000100000001900000009000000320000000000000000001c0032"
     "0002535452200000000a"  // states three types, holds one (then its reference list)
     "0080ffff0000000000000000");
+
+class RecordedUsage : public ReportingService {
+public:
+    void start(const ReportingConfiguration&) override {}
+    void trackEvent(const QString& name, const ReportingProperties& properties) override {
+        EXPECT_TRUE(properties.isEmpty());
+        events.append(name);
+    }
+    QStringList events;
+};
+
+// Usage events reach a recording service while alive.
+class UsageEvents {
+public:
+    UsageEvents() : m_service(std::make_shared<RecordedUsage>()) { Reporting::installForTesting({m_service}); }
+    ~UsageEvents() { Reporting::resetForTesting(); }
+    UsageEvents(const UsageEvents&) = delete;
+    UsageEvents& operator=(const UsageEvents&) = delete;
+    const QStringList& events() const { return m_service->events; }
+
+private:
+    std::shared_ptr<RecordedUsage> m_service;
+};
 
 std::shared_ptr<HfsResourceFork> readerOf(const QByteArray& fork) {
     return HfsResourceFork::create([fork] { return std::optional(fork); });
@@ -127,8 +151,10 @@ TEST(HfsResourceForkTest, ReadsTheVersionOfTheFirstVersResource) {
 }
 
 TEST(HfsResourceForkTest, MakesNoReaderWithoutData) {
+    const UsageEvents usage;
     EXPECT_EQ(HfsResourceFork::create([] { return std::optional<QByteArray>(); }), nullptr);
     EXPECT_EQ(HfsResourceFork::create([] { return std::optional(QByteArray()); }), nullptr);
+    EXPECT_EQ(usage.events(), QStringList({"resource-fork-with-no-data", "resource-fork-with-no-data"}));
 
     // Data that goes away later answers with nothing.
     bool present = true;
@@ -137,6 +163,22 @@ TEST(HfsResourceForkTest, MakesNoReaderWithoutData) {
     present = false;
     EXPECT_EQ(reader->resources("vers"), QList<QByteArray>());
     EXPECT_EQ(reader->version(), std::nullopt);
+    EXPECT_EQ(usage.events().size(), 2);
+}
+
+TEST(HfsResourceForkTest, AnItemWithoutAForkSendsNoEventAndAnEmptyOneSendsOne) {
+    const UsageEvents usage;
+    const QString folder = testing::TestEnvironment::makeScratchFolder(QStringLiteral("fork-events"));
+    const QByteArray base = QFile::encodeName(folder);
+    for (const char* name : {"/plain", "/empty-fork"}) {
+        QFile item(QFile::decodeName(base + name));
+        ASSERT_TRUE(item.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::setxattr((base + "/empty-fork").constData(), "user.com.apple.ResourceFork", "", 0, 0), 0);
+    EXPECT_EQ(HfsResourceFork::forItem(base + "/plain"), nullptr);
+    EXPECT_EQ(usage.events(), QStringList());
+    EXPECT_EQ(HfsResourceFork::forItem(base + "/empty-fork"), nullptr);
+    EXPECT_EQ(usage.events(), QStringList({"resource-fork-with-no-data"}));
 }
 
 TEST(HfsResourceForkTest, LogsAMapWithoutNamesOncePerParse) {
@@ -151,6 +193,7 @@ TEST(HfsResourceForkTest, LogsAMapWithoutNamesOncePerParse) {
 
 TEST(HfsResourceForkTest, KeepsTheTypesReadBeforeATypeListRunsShort) {
     const CapturedLog log;
+    const UsageEvents usage;
     const auto reader = readerOf(shortTypeList);
     ASSERT_TRUE(reader);
     // The second entry falls on the reference list, whose bytes are no UTF-8 code; the third is missing.
@@ -158,6 +201,7 @@ TEST(HfsResourceForkTest, KeepsTheTypesReadBeforeATypeListRunsShort) {
     EXPECT_EQ(CapturedLog::messages("ResourceMap", LogLevel::Warning),
               QStringList({"type list doesn't have enough data for the type count. count=3 typeListSize=22 "
                            "currentIndex=18"}));
+    EXPECT_EQ(usage.events(), QStringList({"resource-fork-type-list-size-insufficient"}));
 }
 
 TEST(HfsResourceForkTest, AnswersADamagedForkWithNoResources) {
