@@ -1,6 +1,7 @@
 #include "Platform/ItemTagNames.h"
 
 #include "Platform/AppleDoubleBuilder.h"
+#include "Platform/PropertyListBuilder.h"
 #include "Support/TestEnvironment.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/xattr.h>
@@ -16,23 +16,8 @@
 namespace tarrowin {
 namespace {
 
-QByteArray binaryPropertyList(plist_t root) {
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    QByteArray result(bytes, static_cast<qsizetype>(length));
-    std::free(bytes);
-    plist_free(root);
-    return result;
-}
-
-QByteArray tagList(const QList<QByteArray>& entries) {
-    plist_t array = plist_new_array();
-    for (const QByteArray& entry : entries) {
-        plist_array_append_item(array, plist_new_string(entry.constData()));
-    }
-    return binaryPropertyList(array);
-}
+using testing::binaryPropertyList;
+using testing::tagList;
 
 QByteArray makeFile(const QString& folder, const QByteArray& name, const QByteArray& contents = {}) {
     // Made through the path's bytes: a name need not be UTF-8.

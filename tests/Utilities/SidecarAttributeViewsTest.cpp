@@ -1,4 +1,5 @@
 #include "Platform/AppleDoubleBuilder.h"
+#include "Platform/PropertyListBuilder.h"
 #include "Utilities/AppleAttributeView.h"
 #include "Utilities/FinderLabels.h"
 #include "Utilities/FullAttributeView.h"
@@ -12,30 +13,13 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
-#include <cstdlib>
-
 namespace tarrowin {
 namespace {
 
 class SidecarAttributeViewsTest : public testing::ItemFixture {};
 
-QByteArray binaryPropertyList(plist_t root) {
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    QByteArray result(bytes, static_cast<qsizetype>(length));
-    std::free(bytes);
-    plist_free(root);
-    return result;
-}
-
-QByteArray tagList(const QList<QByteArray>& entries) {
-    plist_t array = plist_new_array();
-    for (const QByteArray& entry : entries) {
-        plist_array_append_item(array, plist_new_string(entry.constData()));
-    }
-    return binaryPropertyList(array);
-}
+using testing::binaryPropertyList;
+using testing::tagList;
 
 QByteArray fixture(const QString& relativePath) {
     QFile file(QStringLiteral(TARROWIN_FIXTURES_DIR "/") + relativePath);
