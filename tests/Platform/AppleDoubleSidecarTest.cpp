@@ -85,6 +85,13 @@ TEST(AppleDoubleSidecarTest, GivesTheValuesOfTheAttributeBlock) {
     const std::optional<AppleDoubleSidecar> encoded = AppleDoubleSidecar::parse(fixture("02"));
     ASSERT_TRUE(encoded);
     EXPECT_EQ(encoded->value("com.apple.TextEncoding"), QByteArray("utf-8;134217984"));
+    const QList<QByteArray> names = encoded->names();
+    ASSERT_EQ(names.size(), 5);
+    EXPECT_EQ(names.mid(0, 3), QList<QByteArray>({"com.apple.quarantine", "com.apple.TextEncoding",
+                                                  "com.apple.lastuseddate#PS"}));
+    EXPECT_TRUE(names[3].startsWith("com.apple.metadata:kMDLabel_")) << names[3].constData();
+    EXPECT_EQ(encoded->value(names[3]).value_or(QByteArray()).size(), 89);
+    EXPECT_EQ(names[4], AppleDoubleSidecar::resourceForkName);
 
     const std::optional<AppleDoubleSidecar> commented = AppleDoubleSidecar::parse(fixture("06"));
     ASSERT_TRUE(commented);
