@@ -169,7 +169,9 @@ void BasicInfoController::update(const InfoWindowState& state) {
     }
     const Path& item = *shown;
     FileSystem& fileSystem = item.fileSystem();
-    const QString nameOnDisk = item.url().lastComponent();
+    // The root folder's last component is "/" itself.
+    const QString lastComponent = item.url().lastComponent();
+    const QString nameOnDisk = lastComponent.isEmpty() ? item.url().path() : lastComponent;
     if (QWidget* window = m_window()) {
         window->setWindowTitle(nameOnDisk);
     }

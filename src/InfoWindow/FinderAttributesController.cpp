@@ -1,0 +1,284 @@
+#include "InfoWindow/FinderAttributesController.h"
+
+#include "Components/Concurrency.h"
+#include "Components/LogBackend.h"
+#include "Formatters/FileSizeFormatter.h"
+#include "InfoWindow/ChangedMarker.h"
+#include "InfoWindow/InfoWindowEvents.h"
+#include "Utilities/AppleAttributeView.h"
+#include "Utilities/FileSystem.h"
+#include "Utilities/Files.h"
+#include "Utilities/HfsResourceFork.h"
+#include "Utilities/Localizable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStringDecoder>
+#include <QToolButton>
+#include <QWidget>
+
+namespace tarrowin {
+
+namespace {
+
+const QString noCode = QStringLiteral("----");
+
+std::optional<bool> pendingFlag(const FieldChanges& changes, EditableField field) {
+    const auto entry = changes.find(field);
+    return entry == changes.end() ? std::nullopt : fieldValueAs<bool>(entry->second);
+}
+
+// Text in valid UTF-8 only; anything else is no text.
+std::optional<QString> strictUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+QCheckBox* flagCheckbox(const QString& title, const QString& objectName, std::optional<EditableField> field,
+                        QWidget* container) {
+    auto* checkbox = new QCheckBox(title, container);
+    checkbox->setObjectName(objectName);
+    if (field) {
+        checkbox->setProperty("tag", static_cast<int>(*field));
+    }
+    return checkbox;
+}
+
+// Shows what the program sets and ignores the user.
+QCheckBox* factCheckbox(const QString& title, const QString& objectName, QWidget* container) {
+    QCheckBox* checkbox = flagCheckbox(title, objectName, std::nullopt, container);
+    checkbox->setAttribute(Qt::WA_TransparentForMouseEvents);
+    checkbox->setFocusPolicy(Qt::NoFocus);
+    return checkbox;
+}
+
+QLabel* namedLabel(const QString& text, const QString& objectName, QWidget* container) {
+    auto* label = new QLabel(text, container);
+    label->setObjectName(objectName);
+    return label;
+}
+
+} // namespace
+
+FinderAttributesController::FinderAttributesController(QWidget* container, QObject* parent)
+    : QObject(parent), m_versionLabel(namedLabel(tr("Version:"), QStringLiteral("versionLabel"), container)),
+      m_versionField(namedLabel(QString(), QStringLiteral("versionField"), container)),
+      m_commentsField(namedLabel(QString(), QStringLiteral("commentsField"), container)),
+      m_creatorCodeLabel(namedLabel(tr("Creator:"), QStringLiteral("creatorCodeLabel"), container)),
+      m_creatorCodeField(new QComboBox(container)),
+      m_typeCodeLabel(namedLabel(tr("Type:"), QStringLiteral("typeCodeLabel"), container)),
+      m_typeCodeField(new QComboBox(container)), m_copyCodesButton(new QToolButton(container)),
+      m_commentsMarker(new ChangedMarker(QStringLiteral("commentsMarker"), container)),
+      m_creatorCodeChangedMarker(new ChangedMarker(QStringLiteral("creatorCodeChangedMarker"), container)),
+      m_typeCodeChangedMarker(new ChangedMarker(QStringLiteral("typeCodeChangedMarker"), container)),
+      m_stationaryCheckbox(flagCheckbox(tr("Stationery pad"), QStringLiteral("stationaryCheckbox"),
+                                        EditableField::stationary, container)),
+      m_stationaryMarker(new ChangedMarker(QStringLiteral("stationaryMarker"), container)),
+      m_aliasCheckbox(factCheckbox(tr("Alias"), QStringLiteral("aliasCheckbox"), container)),
+      m_packageCheckbox(factCheckbox(tr("Package"), QStringLiteral("packageCheckbox"), container)),
+      m_nameLockedCheckbox(flagCheckbox(tr("Name locked"), QStringLiteral("nameLockedCheckbox"),
+                                        EditableField::nameLocked, container)),
+      m_lockedCheckbox(
+          flagCheckbox(tr("Locked"), QStringLiteral("lockedCheckbox"), EditableField::fileLocked, container)),
+      m_nameLockedMarker(new ChangedMarker(QStringLiteral("nameLockedMarker"), container)),
+      m_lockedMarker(new ChangedMarker(QStringLiteral("lockedMarker"), container)),
+      m_dataForkSizeLabel(namedLabel(tr("Data fork:"), QStringLiteral("dataForkSizeLabel"), container)),
+      m_dataForkSizeField(namedLabel(QString(), QStringLiteral("dataForkSizeField"), container)),
+      m_resourceForkSizeLabel(namedLabel(tr("Resource fork:"), QStringLiteral("resourceForkSizeLabel"), container)),
+      m_resourceForkSizeField(namedLabel(QString(), QStringLiteral("resourceForkSizeField"), container)),
+      m_backupLabel(namedLabel(tr("Last backup:"), QStringLiteral("backupLabel"), container)),
+      m_backupDatePopup(new QComboBox(container)) {
+    m_creatorCodeField->setObjectName(QStringLiteral("creatorCodeField"));
+    m_creatorCodeField->setEditable(true);
+    m_typeCodeField->setObjectName(QStringLiteral("typeCodeField"));
+    m_backupDatePopup->setObjectName(QStringLiteral("backupDatePopup"));
+    m_backupDatePopup->addItem(QString());
+    m_commentsField->setWordWrap(true);
+    m_commentsField->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_versionField->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_copyCodesButton->setObjectName(QStringLiteral("copyCodesButton"));
+    m_copyCodesButton->setText(tr("Copy from..."));
+    m_copyCodesButton->setPopupMode(QToolButton::InstantPopup);
+    auto* copyMenu = new QMenu(m_copyCodesButton);
+    copyMenu->setObjectName(QStringLiteral("copyCodesMenu"));
+    connect(copyMenu->addAction(tr("Copy File Type...")), &QAction::triggered, this,
+            &FinderAttributesController::copyFileType);
+    connect(copyMenu->addAction(tr("Copy Creator...")), &QAction::triggered, this,
+            &FinderAttributesController::copyCreator);
+    connect(copyMenu->addAction(tr("Copy Creator and File Type...")), &QAction::triggered, this,
+            &FinderAttributesController::copyCreatorAndFileType);
+    m_copyCodesButton->setMenu(copyMenu);
+
+    auto* form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    const auto marked = [](ChangedMarker* marker, QWidget* control, QWidget* extra = nullptr) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(marker);
+        row->addWidget(control, 1);
+        if (extra) {
+            row->addWidget(extra);
+        }
+        return row;
+    };
+    form->addRow(m_typeCodeLabel, marked(m_typeCodeChangedMarker, m_typeCodeField, m_copyCodesButton));
+    form->addRow(m_creatorCodeLabel, marked(m_creatorCodeChangedMarker, m_creatorCodeField));
+    form->addRow(m_versionLabel, m_versionField);
+    form->addRow(m_dataForkSizeLabel, m_dataForkSizeField);
+    form->addRow(m_resourceForkSizeLabel, m_resourceForkSizeField);
+    form->addRow(tr("Comments:"), marked(m_commentsMarker, m_commentsField));
+    form->addRow(m_backupLabel, m_backupDatePopup);
+    auto* flags = new QGridLayout;
+    flags->addWidget(m_nameLockedMarker, 0, 0);
+    flags->addWidget(m_nameLockedCheckbox, 0, 1);
+    flags->addWidget(m_lockedMarker, 0, 2);
+    flags->addWidget(m_lockedCheckbox, 0, 3);
+    flags->addWidget(m_stationaryMarker, 1, 0);
+    flags->addWidget(m_stationaryCheckbox, 1, 1);
+    flags->addWidget(m_aliasCheckbox, 1, 3);
+    flags->addWidget(m_packageCheckbox, 2, 3);
+    flags->setColumnStretch(4, 1);
+    form->addRow(flags);
+    if (auto* boxLayout = qobject_cast<QBoxLayout*>(container->layout())) {
+        boxLayout->addLayout(form);
+    } else {
+        container->setLayout(form);
+    }
+
+    for (QCheckBox* checkbox : {m_nameLockedCheckbox, m_lockedCheckbox, m_stationaryCheckbox}) {
+        connect(checkbox, &QCheckBox::clicked, this, &FinderAttributesController::onFlagToggled);
+    }
+}
+
+void FinderAttributesController::update(const InfoWindowState& state) {
+    const auto shown = state.shownPath();
+    if (!shown) {
+        return;
+    }
+    const Path& item = *shown;
+    const auto finder = item.fileSystem().finderAttributes(item);
+    if (!finder) {
+        showNothing();
+        return;
+    }
+    std::optional<QString> comment = Files::comment(item);
+    m_backupDatePopup->setItemText(0, localized(QStringLiteral("No Backup Date")));
+
+    const bool regular = Files::type(item) == FileType::regular;
+    showForkFacts(regular);
+    if (!regular) {
+        // The codes of the item shown before are no answer for this one.
+        m_creatorCodeField->clear();
+        m_creatorCodeField->setEditText(QString());
+        m_creatorCodeField->setEnabled(false);
+        m_typeCodeField->clear();
+        m_typeCodeField->setEnabled(false);
+        m_creatorCodeChangedMarker->hide();
+        m_typeCodeChangedMarker->hide();
+    } else {
+        m_creatorCodeField->clear();
+        m_creatorCodeField->setEditText(finder->creatorCode().value_or(noCode));
+        m_creatorCodeField->setEnabled(false);
+        m_creatorCodeChangedMarker->hide();
+        m_typeCodeField->clear();
+        m_typeCodeField->addItem(finder->typeCode().value_or(noCode));
+        m_typeCodeField->setEnabled(false);
+        m_typeCodeChangedMarker->hide();
+
+        const FileSizeFormatter formatter;
+        m_dataForkSizeField->setText(formatter.string(QVariant::fromValue(finder->dataSize())).value_or(QString()));
+
+        const auto fork = HfsResourceFork::forItem(item.url().pathBytes());
+        const QString noVersion = localized(QStringLiteral("<no version information available>"));
+        if (!fork) {
+            m_versionField->setText(noVersion);
+            m_resourceForkSizeField->setText(localized(QStringLiteral("No resource fork")));
+        } else {
+            m_versionField->setText(fork->version().value_or(noVersion));
+            const FileSize forkSize = finder->resourceSize().value_or(FileSize::Unknown);
+            m_resourceForkSizeField->setText(formatter.string(QVariant::fromValue(forkSize)).value_or(QString()));
+
+            const QList<QByteArray> attached = fork->resources(QStringLiteral("CEKI"));
+            const auto text = attached.isEmpty() ? std::nullopt : strictUtf8(attached.front());
+            if (text && !comment) {
+                LOG_INFO("copying attached comments to finder metadata since attached comments are no longer "
+                         "supported. path={}",
+                         item.url().path());
+                const Path target = item;
+                const QString migrated = *text;
+                Concurrency::runInBackground([target, migrated] { Files::setComment(target, migrated); });
+                comment = *text;
+            }
+        }
+    }
+
+    m_aliasCheckbox->setChecked(finder->isAlias());
+    m_packageCheckbox->setChecked(finder->isPackage());
+    const auto showFlag = [&](QCheckBox* checkbox, ChangedMarker* marker, EditableField field, bool onDisk) {
+        const auto pending = pendingFlag(state.changes, field);
+        checkbox->setEnabled(true);
+        checkbox->setChecked(pending.value_or(onDisk));
+        marker->setVisible(pending.has_value());
+    };
+    showFlag(m_nameLockedCheckbox, m_nameLockedMarker, EditableField::nameLocked, finder->isNameLocked());
+    showFlag(m_lockedCheckbox, m_lockedMarker, EditableField::fileLocked, finder->isLocked());
+    showFlag(m_stationaryCheckbox, m_stationaryMarker, EditableField::stationary, finder->isStationary());
+    m_commentsField->setText(comment.value_or(QString()));
+}
+
+void FinderAttributesController::showForkFacts(bool shown) {
+    for (QWidget* widget : {static_cast<QWidget*>(m_dataForkSizeLabel), static_cast<QWidget*>(m_dataForkSizeField),
+                            static_cast<QWidget*>(m_resourceForkSizeLabel),
+                            static_cast<QWidget*>(m_resourceForkSizeField), static_cast<QWidget*>(m_versionLabel),
+                            static_cast<QWidget*>(m_versionField)}) {
+        widget->setVisible(shown);
+    }
+}
+
+// An item that can no longer be read shows nothing rather than what the item before it had.
+void FinderAttributesController::showNothing() {
+    showForkFacts(false);
+    m_creatorCodeField->clear();
+    m_creatorCodeField->setEditText(QString());
+    m_creatorCodeField->setEnabled(false);
+    m_typeCodeField->clear();
+    m_typeCodeField->setEnabled(false);
+    for (QCheckBox* checkbox :
+         {m_aliasCheckbox, m_packageCheckbox, m_nameLockedCheckbox, m_lockedCheckbox, m_stationaryCheckbox}) {
+        checkbox->setChecked(false);
+    }
+    for (QCheckBox* checkbox : {m_nameLockedCheckbox, m_lockedCheckbox, m_stationaryCheckbox}) {
+        checkbox->setEnabled(false);
+    }
+    for (ChangedMarker* marker : {m_creatorCodeChangedMarker, m_typeCodeChangedMarker, m_nameLockedMarker,
+                                  m_lockedMarker, m_stationaryMarker}) {
+        marker->hide();
+    }
+    m_commentsField->clear();
+}
+
+void FinderAttributesController::onFlagToggled(bool checked) {
+    const auto field = editableFieldFromTag(sender() ? sender()->property("tag").toInt() : 0);
+    const auto reactor = m_reactor.lock();
+    if (!field || !reactor) {
+        return;
+    }
+    reactor->send(FieldUpdated(*field, FieldValue(checked)));
+}
+
+void FinderAttributesController::copyFileType() {}
+
+void FinderAttributesController::copyCreator() {}
+
+void FinderAttributesController::copyCreatorAndFileType() {}
+
+} // namespace tarrowin

@@ -1,0 +1,228 @@
+#include "InfoWindow/BasicInfoController.h"
+
+#include "Components/TokenField.h"
+#include "InfoWindow/DateAdjusterSheet.h"
+#include "InfoWindow/DatePickerSheetController.h"
+#include "SectionFixture.h"
+#include "Utilities/DateHelpers.h"
+#include "Utilities/Files.h"
+#include "Utilities/KnownSizes.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+
+namespace tarrowin::testing {
+namespace {
+
+class BasicInfoControllerTest : public SectionFixture<BasicInfoController> {
+protected:
+    void SetUp() override {
+        SectionFixture::SetUp();
+        section->setWindow([this] { return &container; });
+    }
+};
+
+QString medium(const FileTime& date) {
+    return DateHelpers::string(date.toDateTime(), DateStyle::Medium, DateStyle::Medium);
+}
+
+void choose(QComboBox* popup, int index) {
+    popup->setCurrentIndex(index);
+    emit popup->activated(index);
+}
+
+bool rowShown(QComboBox* popup, int row) {
+    return !qobject_cast<QListView*>(popup->view())->isRowHidden(row);
+}
+
+TEST_F(BasicInfoControllerTest, NameKindAndLocationWithAPendingNameKeepingTheTitle) {
+    const Path item = pathOf(file("report.txt", "some text"));
+    show({item});
+    EXPECT_EQ(child<QLineEdit>("nameField")->text(), QStringLiteral("report.txt"));
+    EXPECT_EQ(container.windowTitle(), QStringLiteral("report.txt"));
+    EXPECT_FALSE(child<QLabel>("kindLabel")->text().isEmpty());
+    const QString volume = item.fileSystem().volumeName(item).value_or(QStringLiteral("Unknown"));
+    EXPECT_EQ(child<QLabel>("locationField")->text(), volume + folder);
+    EXPECT_FALSE(child<QLabel>("iconButton")->pixmap().isNull());
+
+    child<QLineEdit>("nameField")->setText(QStringLiteral("renamed.txt"));
+    emit child<QLineEdit>("nameField")->editingFinished();
+    EXPECT_EQ(store->currentState().changes.at(EditableField::name), FieldValue(QStringLiteral("renamed.txt")));
+    redraw();
+    EXPECT_EQ(child<QLineEdit>("nameField")->text(), QStringLiteral("renamed.txt"));
+    EXPECT_TRUE(shown("nameModifiedMarker"));
+    EXPECT_EQ(container.windowTitle(), QStringLiteral("report.txt"));
+
+    const Path root = pathOf(QStringLiteral("/"));
+    show({root});
+    EXPECT_EQ(child<QLabel>("locationField")->text(), root.fileSystem().volumeName(root).value_or(QString()) + "/");
+
+    InfoWindowState nothingShown = store->currentState();
+    nothingShown.displayed = -1;
+    section->update(nothingShown);
+    EXPECT_EQ(container.windowTitle(), QStringLiteral("/"));
+}
+
+TEST_F(BasicInfoControllerTest, DatePopupsShowTheDatesAndTheirChoicesBecomePendingChanges) {
+    const Path item = pathOf(file("dated"));
+    show({item});
+    const auto dates = Files::dates(item);
+    ASSERT_TRUE(dates && dates->creation);
+    auto* modified = child<QComboBox>("modifiedField");
+    auto* accessed = child<QComboBox>("accessedField");
+    EXPECT_EQ(modified->itemText(0), medium(dates->lastModified));
+    EXPECT_EQ(modified->currentIndex(), 0);
+    EXPECT_EQ(modified->itemText(3), "Copy from Creation Date (" + medium(*dates->creation) + ")");
+    EXPECT_TRUE(rowShown(modified, 3));
+    EXPECT_EQ(accessed->count(), 8);
+    EXPECT_TRUE(child<QComboBox>("createdField")->isEnabled());
+
+    choose(modified, 0);
+    EXPECT_TRUE(store->currentState().changes.empty());
+
+    choose(modified, 3);
+    EXPECT_EQ(store->currentState().changes.at(EditableField::modified), QVariant::fromValue(*dates->creation));
+    redraw();
+    EXPECT_EQ(modified->itemText(0), medium(*dates->creation));
+    EXPECT_TRUE(shown("modifiedModifiedMarker"));
+    // The accessed pop-up copies from the pending modification date.
+    EXPECT_EQ(accessed->itemData(3), QVariant::fromValue(*dates->creation));
+
+    choose(accessed, 7);
+    ASSERT_EQ(store->currentState().changes.count(EditableField::accessed), 1U);
+    EXPECT_FALSE(store->currentState().changes.at(EditableField::accessed).isValid());
+    redraw();
+    EXPECT_EQ(accessed->itemText(0), medium(dates->lastAccessed));
+    EXPECT_TRUE(shown("accessedModifiedMarker"));
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    choose(child<QComboBox>("createdField"), 2);
+    const auto now = fieldValueAs<FileTime>(store->currentState().changes.at(EditableField::created));
+    ASSERT_TRUE(now);
+    EXPECT_GE(now->toDateTime(), before);
+}
+
+TEST_F(BasicInfoControllerTest, AnItemWithoutCreationDateDisablesOnlyItsOwnCreatedPopup) {
+    NoBirthTimeFileSystem noBirthTimes;
+    const Path bornUnknown = pathOf(file("unborn"), noBirthTimes);
+    const Path born = pathOf(file("born"));
+    show({bornUnknown, born});
+    auto* created = child<QComboBox>("createdField");
+    auto* modified = child<QComboBox>("modifiedField");
+    EXPECT_EQ(created->itemText(0), QStringLiteral("No Created Date"));
+    EXPECT_FALSE(created->isEnabled());
+    EXPECT_FALSE(rowShown(modified, 3));
+
+    store->send(SelectedPathUpdated(born));
+    redraw();
+    EXPECT_TRUE(created->isEnabled());
+    EXPECT_NE(created->itemText(0), QStringLiteral("No Created Date"));
+    EXPECT_TRUE(rowShown(modified, 3));
+}
+
+TEST_F(BasicInfoControllerTest, SetAndAdjustOpenTheSheetsOnTheDateOnDisk) {
+    const Path item = pathOf(file("sheeted"));
+    show({item});
+    const auto dates = Files::dates(item);
+    store->send(FieldUpdated(EditableField::modified, QVariant::fromValue(FileTime{1'000'000'000, 0})));
+    redraw();
+
+    choose(child<QComboBox>("modifiedField"), 5);
+    DatePickerSheetController* picker = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (picker = container.findChild<DatePickerSheetController*>()) != nullptr; }));
+    EXPECT_TRUE(picker->sheet()->isVisible());
+    EXPECT_EQ(picker->field(), EditableField::modified);
+    EXPECT_EQ(picker->chosenValue(), dates->lastModified.toDateTime().addMSecs(-dates->lastModified.toDateTime().time().msec()));
+
+    const QDateTime redrawnBefore = store->currentState().lastUpdate;
+    picker->abortChanges();
+    EXPECT_GE(store->currentState().lastUpdate, redrawnBefore);
+    EXPECT_EQ(store->currentState().changes.count(EditableField::modified), 1U);
+    ASSERT_TRUE(waitFor([&] { return container.findChild<DatePickerSheetController*>() == nullptr; }));
+
+    choose(child<QComboBox>("accessedField"), 6);
+    DateAdjusterSheet* adjuster = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (adjuster = container.findChild<DateAdjusterSheet*>()) != nullptr; }));
+    EXPECT_EQ(adjuster->findChild<QLabel*>("modalTitle"), nullptr);
+    EXPECT_EQ(adjuster->sheet()->findChild<QLabel*>("modalTitle")->text(), QStringLiteral("Last Accessed Date"));
+    adjuster->applyAdjustment();
+    // The access date to the whole second differs from the disk's, which keeps its fraction.
+    EXPECT_EQ(store->currentState().changes.count(EditableField::accessed),
+              dates->lastAccessed.nanoseconds / 1'000'000 == 0 ? 0U : 1U);
+}
+
+TEST_F(BasicInfoControllerTest, TotalSizeIsCalculatedInTheBackgroundCachedAndNeverShownForAnotherItem) {
+    const Path small = pathOf(file("small", QByteArray(10, 'x')));
+    const Path large = pathOf(file("large", QByteArray(5000, 'x')));
+    knownSizes().remove(small);
+    knownSizes().remove(large);
+    show({small, large});
+    auto* size = child<QLabel>("totalSizeField");
+    EXPECT_EQ(size->text(), QStringLiteral("Calculating..."));
+    // Before the small file's size arrives the window moves on to the large one.
+    store->send(SelectedPathUpdated(large));
+    redraw();
+    ASSERT_TRUE(waitFor([&] { return knownSizes().value(large).has_value(); }));
+    EXPECT_TRUE(size->text().contains(QStringLiteral("5,000")) || size->text().contains(QStringLiteral("5000")))
+        << size->text().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(knownSizes().value(small).has_value());
+    EXPECT_FALSE(size->text().contains(QStringLiteral(" 10 ")));
+
+    redraw();
+    EXPECT_NE(size->text(), QStringLiteral("Calculating..."));
+}
+
+TEST_F(BasicInfoControllerTest, TagsShowAsTokensColouredByTheirLabel) {
+    const QString location = file("tagged");
+    setAttribute(location, "user.xdg.tags", "Red,Unlisted");
+    show({pathOf(location)});
+    auto* tags = child<TokenField>("tagTokenField");
+    ASSERT_EQ(tags->objectValue().size(), 1);
+    const QString token = tags->objectValue().front().toString();
+    EXPECT_TRUE(token.startsWith(QStringLiteral("Red|#"))) << token.toStdString();
+    ASSERT_EQ(tags->cells().size(), 1);
+    EXPECT_EQ(tags->cells().front().text, QStringLiteral("Red"));
+    EXPECT_EQ(tags->cells().front().fillColor, colorFromHexString(token.section('|', 1)));
+    EXPECT_FALSE(shown("tagsModifiedMarker"));
+}
+
+TEST_F(BasicInfoControllerTest, TagTokensAnswerTheFieldsQuestions) {
+    BasicInfoController& tags = *section;
+    EXPECT_EQ(tags.completions(QStringLiteral("G"), 0), (QStringList{QStringLiteral("Gray"), QStringLiteral("Green")}));
+    EXPECT_TRUE(tags.completions(QStringLiteral("g"), 0).isEmpty());
+    const auto red = tags.representedObject(QStringLiteral("Red"));
+    ASSERT_TRUE(red);
+    EXPECT_TRUE(red->toString().startsWith(QStringLiteral("Red|#")));
+    EXPECT_FALSE(tags.representedObject(QStringLiteral("red")));
+
+    EXPECT_EQ(tags.displayString(QStringLiteral("Work|#FF0000")), QStringLiteral("Work"));
+    EXPECT_EQ(tags.displayString(QStringLiteral("Later|")), QStringLiteral("Later"));
+    EXPECT_EQ(tags.displayString(QStringLiteral("plain")), QStringLiteral("plain"));
+    EXPECT_FALSE(tags.displayString(QStringLiteral("|#FF0000")));
+    EXPECT_EQ(tags.editingString(QStringLiteral("Work|#FF0000")), QStringLiteral("Work"));
+
+    const auto later = tags.attachmentCell(QStringLiteral("Later|"));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(*later, (TokenCell{QStringLiteral("Later"), std::nullopt, std::nullopt}));
+    const auto work = tags.attachmentCell(QStringLiteral("Work|#FF0000"));
+    ASSERT_TRUE(work);
+    EXPECT_EQ(work->fillColor, QColor(255, 0, 0));
+    EXPECT_EQ(work->strokeColor, QColor(255, 0, 0));
+    EXPECT_FALSE(tags.attachmentCell(QStringLiteral("")));
+
+    struct Case {
+        const char* text;
+        QColor color;
+    };
+    for (const Case& example : {Case{"#FF8000", QColor(255, 128, 0)}, Case{"#", QColor(0, 0, 0)},
+                                Case{"#zz", QColor(0, 0, 0)}, Case{"#0000ff", QColor(0, 0, 255)}}) {
+        EXPECT_EQ(colorFromHexString(QString::fromLatin1(example.text)), example.color) << example.text;
+    }
+}
+
+} // namespace
+} // namespace tarrowin::testing
