@@ -11,6 +11,7 @@
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/DateHelpers.h"
 #include "Utilities/FileSystem.h"
+#include "Utilities/Files.h"
 #include "Utilities/FinderLabels.h"
 #include "Utilities/KnownSizes.h"
 #include "Utilities/Localizable.h"
@@ -213,8 +214,8 @@ void BasicInfoController::update(const InfoWindowState& state) {
 
 void BasicInfoController::showDates(const InfoWindowState& state, const Path& item) {
     m_accessedField->setItemData(noneItemIndex, QStringLiteral("none"));
-    const auto basic = item.fileSystem().basicAttributes(item);
-    if (!basic) {
+    const auto dates = Files::dates(item);
+    if (!dates) {
         // The dates of the item shown before are no answer for this one.
         for (QComboBox* popup : {m_createdField, m_modifiedField, m_accessedField}) {
             popup->setItemText(dateItemIndex, QStringLiteral("Unknown"));
@@ -227,10 +228,10 @@ void BasicInfoController::showDates(const InfoWindowState& state, const Path& it
     }
     auto created = pendingDate(state.changes, EditableField::created);
     if (!created) {
-        created = basic->creationDate();
+        created = dates->creation;
     }
-    const FileTime modified = pendingDate(state.changes, EditableField::modified).value_or(basic->lastModifiedDate());
-    const FileTime accessed = pendingDate(state.changes, EditableField::accessed).value_or(basic->lastAccessedDate());
+    const FileTime modified = pendingDate(state.changes, EditableField::modified).value_or(dates->lastModified);
+    const FileTime accessed = pendingDate(state.changes, EditableField::accessed).value_or(dates->lastAccessed);
 
     if (!created) {
         m_createdField->setItemText(dateItemIndex, QStringLiteral("No Created Date"));

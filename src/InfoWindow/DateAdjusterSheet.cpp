@@ -37,6 +37,7 @@ DateAdjusterSheet::DateAdjusterSheet(TimestampType type, QDateTime value, Callba
     : m_ui(std::make_unique<Ui::DateAdjusterSheet>()), m_sheet(new QDialog(parent)), m_arithmetic(std::move(arithmetic)),
       m_value(std::move(value)), m_type(type), m_components(m_arithmetic.components(m_value)),
       m_completionCallback(std::move(callback)) {
+    setWindow(m_sheet);
     m_ui->setupUi(m_sheet);
     m_sheet->setWindowModality(Qt::WindowModal);
     // Escape and the close control end the dialog without a button: that is a cancel too.
@@ -55,9 +56,10 @@ DateAdjusterSheet::DateAdjusterSheet(TimestampType type, QDateTime value, Callba
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &DateAdjusterSheet::abortAdjustment);
     connect(m_ui->applyButton, &QPushButton::clicked, this, &DateAdjusterSheet::applyAdjustment);
     resetCounters();
+    announceOpened();
 }
 
-DateAdjusterSheet::~DateAdjusterSheet() { delete m_sheet; }
+DateAdjusterSheet::~DateAdjusterSheet() = default;
 
 std::optional<QDateTime> DateAdjusterSheet::adjustedValue() const {
     // Offsets of zero must give the starting date back, also in the hour that a day-light change repeats.

@@ -2,11 +2,10 @@
 
 #include "InfoWindow/DateArithmetic.h"
 #include "InfoWindow/TimestampType.h"
+#include "WindowController.h"
 
 #include <QDateTime>
 #include <QDialog>
-#include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -25,8 +24,9 @@ namespace tarrowin {
 // Shifts a date by years, months, days, hours, minutes and seconds. Each stepper holds the whole offset for its
 // field; the offsets add up, and the calendar carries what lies outside a field's range into the larger ones.
 // Hands back the shifted date, or nothing when cancelled, exactly once; Apply ends the sheet with 1, Cancel
-// with 0, as do Escape and the close control.
-class DateAdjusterSheet : public QObject {
+// with 0, as do Escape and the close control. Announces itself to the application-wide store when made; it
+// leaves the store when the sheet ends.
+class DateAdjusterSheet : public WindowController {
     Q_OBJECT
 
 public:
@@ -55,7 +55,7 @@ private:
     void answer(std::optional<QDateTime> date);
 
     std::unique_ptr<Ui::DateAdjusterSheet> m_ui;
-    QPointer<QDialog> m_sheet;
+    QDialog* m_sheet;
     DateArithmetic m_arithmetic;
     QDateTime m_value;
     TimestampType m_type;

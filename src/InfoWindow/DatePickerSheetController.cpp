@@ -31,6 +31,7 @@ DatePickerSheetController::DatePickerSheetController(EditableField field, QDateT
                                                      QWidget* parent)
     : m_ui(std::make_unique<Ui::DatePickerSheet>()), m_sheet(new QDialog(parent)), m_field(field), m_originalValue(std::move(startingAt)),
       m_callback(std::move(callback)) {
+    setWindow(m_sheet);
     m_ui->setupUi(m_sheet);
     m_sheet->setWindowModality(Qt::WindowModal);
     connect(m_ui->saveButton, &QPushButton::clicked, this, &DatePickerSheetController::saveChanges);
@@ -57,11 +58,10 @@ DatePickerSheetController::DatePickerSheetController(EditableField field, QDateT
     m_ui->currentValue->setText(m_originalValue.isValid()
                                     ? DateHelpers::string(start, DateStyle::Medium, DateStyle::Medium)
                                     : QStringLiteral("None"));
+    announceOpened();
 }
 
-DatePickerSheetController::~DatePickerSheetController() {
-    delete m_sheet;
-}
+DatePickerSheetController::~DatePickerSheetController() = default;
 
 std::optional<QDateTime> DatePickerSheetController::chosenValue() const {
     // Noon exists on every day, whatever the day-light rules do with the night.

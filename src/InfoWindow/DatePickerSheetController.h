@@ -1,11 +1,10 @@
 #pragma once
 
 #include "InfoWindow/EditableField.h"
+#include "WindowController.h"
 
 #include <QDateTime>
 #include <QDialog>
-#include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -22,8 +21,9 @@ namespace tarrowin {
 
 // Sets the creation, modification or access date to a day and a time of the user's choice. Hands back the
 // chosen moment, or nothing when cancelled, exactly once; Save ends the sheet with 1, Cancel (also Escape and
-// the close control) with 0.
-class DatePickerSheetController : public QObject {
+// the close control) with 0. Announces itself to the application-wide store when made; it leaves the store
+// when the sheet ends.
+class DatePickerSheetController : public WindowController {
     Q_OBJECT
 
 public:
@@ -49,7 +49,7 @@ private:
     void answer(std::optional<QDateTime> date);
 
     std::unique_ptr<Ui::DatePickerSheet> m_ui;
-    QPointer<QDialog> m_sheet;
+    QDialog* m_sheet;
     EditableField m_field;
     QDateTime m_originalValue;
     Callback m_callback;

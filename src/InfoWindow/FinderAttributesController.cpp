@@ -3,6 +3,7 @@
 #include "Components/Concurrency.h"
 #include "Components/LogBackend.h"
 #include "Formatters/FileSizeFormatter.h"
+#include "Controls/ImmutableButton.h"
 #include "InfoWindow/ChangedMarker.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "Utilities/AppleAttributeView.h"
@@ -43,21 +44,16 @@ std::optional<QString> strictUtf8(const QByteArray& bytes) {
     return text;
 }
 
-QCheckBox* flagCheckbox(const QString& title, const QString& objectName, std::optional<EditableField> field,
-                        QWidget* container) {
+QCheckBox* flagCheckbox(const QString& title, const QString& objectName, EditableField field, QWidget* container) {
     auto* checkbox = new QCheckBox(title, container);
     checkbox->setObjectName(objectName);
-    if (field) {
-        checkbox->setProperty("tag", static_cast<int>(*field));
-    }
+    checkbox->setProperty("tag", static_cast<int>(field));
     return checkbox;
 }
 
-// Shows what the program sets and ignores the user.
 QCheckBox* factCheckbox(const QString& title, const QString& objectName, QWidget* container) {
-    QCheckBox* checkbox = flagCheckbox(title, objectName, std::nullopt, container);
-    checkbox->setAttribute(Qt::WA_TransparentForMouseEvents);
-    checkbox->setFocusPolicy(Qt::NoFocus);
+    auto* checkbox = new ImmutableButton(title, container);
+    checkbox->setObjectName(objectName);
     return checkbox;
 }
 

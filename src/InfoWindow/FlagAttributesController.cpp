@@ -1,5 +1,6 @@
 #include "InfoWindow/FlagAttributesController.h"
 
+#include "Controls/ImmutableButton.h"
 #include "InfoWindow/ChangedMarker.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "Utilities/BasicAttributeView.h"
@@ -28,7 +29,7 @@ std::optional<bool> pendingFlag(const FieldChanges& changes, EditableField field
 FlagAttributesController::FlagAttributesController(QWidget* container, QObject* parent)
     : QObject(parent), m_extensionHiddenCheckbox(new QCheckBox(tr("Hide extension"), container)),
       m_invisibleCheckbox(new QCheckBox(tr("Invisible"), container)),
-      m_customIconCheckbox(new QCheckBox(tr("Custom icon"), container)),
+      m_customIconCheckbox(new ImmutableButton(tr("Custom icon"), container)),
       m_extensionHiddenMarker(new ChangedMarker(QStringLiteral("extensionHiddenMarker"), container)),
       m_invisibleMarker(new ChangedMarker(QStringLiteral("invisibleMarker"), container)) {
     m_extensionHiddenCheckbox->setObjectName(QStringLiteral("extensionHiddenCheckbox"));
@@ -36,9 +37,6 @@ FlagAttributesController::FlagAttributesController(QWidget* container, QObject* 
     m_invisibleCheckbox->setObjectName(QStringLiteral("invisibleCheckbox"));
     m_invisibleCheckbox->setProperty("tag", static_cast<int>(EditableField::invisible));
     m_customIconCheckbox->setObjectName(QStringLiteral("customIconCheckbox"));
-    // Shows what the program sets and ignores the user.
-    m_customIconCheckbox->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_customIconCheckbox->setFocusPolicy(Qt::NoFocus);
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);

@@ -1,12 +1,12 @@
 #include "InfoWindow/UpdateDate.h"
 
+#include "AppDelegate.h"
 #include "Components/Concurrency.h"
 #include "InfoWindow/DateAdjusterSheet.h"
 #include "InfoWindow/DatePickerSheetController.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/TimestampType.h"
-#include "Utilities/BasicAttributeView.h"
-#include "Utilities/FileSystem.h"
+#include "Utilities/Files.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -15,25 +15,28 @@ namespace tarrowin {
 
 namespace {
 
-std::optional<QDateTime> startingDate(const BasicAttributeView& basic, EditableField field) {
+std::optional<QDateTime> startingDate(const Files::Dates& dates, EditableField field) {
     switch (field) {
     case EditableField::created:
-        if (const auto created = basic.creationDate()) {
-            return created->toDateTime();
+        if (dates.creation) {
+            return dates.creation->toDateTime();
         }
         return std::nullopt;
     case EditableField::modified:
-        return basic.lastModifiedDate().toDateTime();
+        return dates.lastModified.toDateTime();
     case EditableField::accessed:
-        return basic.lastAccessedDate().toDateTime();
+        return dates.lastAccessed.toDateTime();
     default:
         return std::nullopt;
     }
 }
 
-// The sheet lives until it ends, and its controller goes with it.
-void begin(QObject* controller, QDialog* sheet) {
-    QObject::connect(sheet, &QDialog::finished, controller, [controller] { controller->deleteLater(); });
+// The application-wide store keeps the sheet's controller while the sheet is open and lets it go when the sheet
+// ends, however it ends. Without that store (a window used on its own) the controller goes with the window.
+void begin(WindowController* controller, QDialog* sheet, QWidget* window) {
+    if (!AppDelegate::shared()) {
+        controller->setParent(window);
+    }
     sheet->open();
 }
 
@@ -44,11 +47,11 @@ void UpdateDate::execute(const InfoWindowState& state, const std::shared_ptr<Inf
     if (!shown) {
         return;
     }
-    const auto basic = shown->fileSystem().basicAttributes(*shown);
-    if (!basic) {
+    const auto dates = Files::dates(*shown);
+    if (!dates) {
         return;
     }
-    const auto start = startingDate(*basic, field);
+    const auto start = startingDate(*dates, field);
     if (!start) {
         return;
     }
@@ -73,12 +76,10 @@ void UpdateDate::execute(const InfoWindowState& state, const std::shared_ptr<Inf
                 return;
             }
             auto* sheet = new DateAdjusterSheet(*type, startDate, callback, window);
-            sheet->setParent(window);
-            begin(sheet, sheet->sheet());
+            begin(sheet, sheet->sheet(), window);
         } else {
             auto* sheet = new DatePickerSheetController(changed, startDate, callback, window);
-            sheet->setParent(window);
-            begin(sheet, sheet->sheet());
+            begin(sheet, sheet->sheet(), window);
         }
     });
 }

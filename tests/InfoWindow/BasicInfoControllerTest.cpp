@@ -141,7 +141,8 @@ TEST_F(BasicInfoControllerTest, SetAndAdjustOpenTheSheetsOnTheDateOnDisk) {
     picker->abortChanges();
     EXPECT_GE(store->currentState().lastUpdate, redrawnBefore);
     EXPECT_EQ(store->currentState().changes.count(EditableField::modified), 1U);
-    ASSERT_TRUE(waitFor([&] { return container.findChild<DatePickerSheetController*>() == nullptr; }));
+    EXPECT_FALSE(picker->sheet()->isVisible());
+    delete picker;
 
     choose(child<QComboBox>("accessedField"), 6);
     DateAdjusterSheet* adjuster = nullptr;
