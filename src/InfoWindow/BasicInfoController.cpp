@@ -6,6 +6,7 @@
 #include "Formatters/FileSizeFormatter.h"
 #include "InfoWindow/ChangedMarker.h"
 #include "InfoWindow/InfoWindowEvents.h"
+#include "InfoWindow/SectionHelpers.h"
 #include "InfoWindow/UpdateDate.h"
 #include "Utilities/AppleAttributeView.h"
 #include "Utilities/BasicAttributeView.h"
@@ -36,11 +37,6 @@ constexpr int iconSize = 64;
 
 QString dateText(const FileTime& date) {
     return DateHelpers::string(date.toDateTime(), DateStyle::Medium, DateStyle::Medium);
-}
-
-std::optional<FileTime> pendingDate(const FieldChanges& changes, EditableField field) {
-    const auto entry = changes.find(field);
-    return entry == changes.end() ? std::nullopt : fieldValueAs<FileTime>(entry->second);
 }
 
 // The part of a token text before its first "|", or the whole text without one.
@@ -115,7 +111,6 @@ BasicInfoController::BasicInfoController(QWidget* container, QObject* parent)
     m_totalSizeField->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
     const auto marked = [](ChangedMarker* marker, QWidget* control) {
         auto* row = new QHBoxLayout;
         row->addWidget(marker);
@@ -134,11 +129,7 @@ BasicInfoController::BasicInfoController(QWidget* container, QObject* parent)
     form->addRow(tr("Created:"), marked(m_createdModifiedMarker, m_createdField));
     form->addRow(tr("Modified:"), marked(m_modifiedModifiedMarker, m_modifiedField));
     form->addRow(tr("Accessed:"), marked(m_accessedModifiedMarker, m_accessedField));
-    if (auto* boxLayout = qobject_cast<QBoxLayout*>(container->layout())) {
-        boxLayout->addLayout(form);
-    } else {
-        container->setLayout(form);
-    }
+    placeSection(container, form);
 
     connect(m_nameField, &QLineEdit::editingFinished, this, &BasicInfoController::nameEditingFinished);
 }
@@ -226,12 +217,12 @@ void BasicInfoController::showDates(const InfoWindowState& state, const Path& it
         }
         return;
     }
-    auto created = pendingDate(state.changes, EditableField::created);
+    auto created = pendingValue<FileTime>(state.changes, EditableField::created);
     if (!created) {
         created = dates->creation;
     }
-    const FileTime modified = pendingDate(state.changes, EditableField::modified).value_or(dates->lastModified);
-    const FileTime accessed = pendingDate(state.changes, EditableField::accessed).value_or(dates->lastAccessed);
+    const FileTime modified = pendingValue<FileTime>(state.changes, EditableField::modified).value_or(dates->lastModified);
+    const FileTime accessed = pendingValue<FileTime>(state.changes, EditableField::accessed).value_or(dates->lastAccessed);
 
     if (!created) {
         m_createdField->setItemText(dateItemIndex, QStringLiteral("No Created Date"));

@@ -6,6 +6,7 @@
 #include "Controls/ImmutableButton.h"
 #include "InfoWindow/ChangedMarker.h"
 #include "InfoWindow/InfoWindowEvents.h"
+#include "InfoWindow/SectionHelpers.h"
 #include "Utilities/AppleAttributeView.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/Files.h"
@@ -28,11 +29,6 @@ namespace tarrowin {
 namespace {
 
 const QString noCode = QStringLiteral("----");
-
-std::optional<bool> pendingFlag(const FieldChanges& changes, EditableField field) {
-    const auto entry = changes.find(field);
-    return entry == changes.end() ? std::nullopt : fieldValueAs<bool>(entry->second);
-}
 
 // Text in valid UTF-8 only; anything else is no text.
 std::optional<QString> strictUtf8(const QByteArray& bytes) {
@@ -116,7 +112,6 @@ FinderAttributesController::FinderAttributesController(QWidget* container, QObje
     m_copyCodesButton->setMenu(copyMenu);
 
     auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
     const auto marked = [](ChangedMarker* marker, QWidget* control, QWidget* extra = nullptr) {
         auto* row = new QHBoxLayout;
         row->addWidget(marker);
@@ -144,11 +139,7 @@ FinderAttributesController::FinderAttributesController(QWidget* container, QObje
     flags->addWidget(m_packageCheckbox, 2, 3);
     flags->setColumnStretch(4, 1);
     form->addRow(flags);
-    if (auto* boxLayout = qobject_cast<QBoxLayout*>(container->layout())) {
-        boxLayout->addLayout(form);
-    } else {
-        container->setLayout(form);
-    }
+    placeSection(container, form);
 
     for (QCheckBox* checkbox : {m_nameLockedCheckbox, m_lockedCheckbox, m_stationaryCheckbox}) {
         connect(checkbox, &QCheckBox::clicked, this, &FinderAttributesController::onFlagToggled);
@@ -220,7 +211,7 @@ void FinderAttributesController::update(const InfoWindowState& state) {
     m_aliasCheckbox->setChecked(finder->isAlias());
     m_packageCheckbox->setChecked(finder->isPackage());
     const auto showFlag = [&](QCheckBox* checkbox, ChangedMarker* marker, EditableField field, bool onDisk) {
-        const auto pending = pendingFlag(state.changes, field);
+        const auto pending = pendingValue<bool>(state.changes, field);
         checkbox->setEnabled(true);
         checkbox->setChecked(pending.value_or(onDisk));
         marker->setVisible(pending.has_value());
@@ -263,12 +254,7 @@ void FinderAttributesController::showNothing() {
 }
 
 void FinderAttributesController::onFlagToggled(bool checked) {
-    const auto field = editableFieldFromTag(sender() ? sender()->property("tag").toInt() : 0);
-    const auto reactor = m_reactor.lock();
-    if (!field || !reactor) {
-        return;
-    }
-    reactor->send(FieldUpdated(*field, FieldValue(checked)));
+    sendFlagToggled(sender(), checked, m_reactor.lock().get());
 }
 
 void FinderAttributesController::copyFileType() {}

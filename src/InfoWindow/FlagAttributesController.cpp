@@ -3,6 +3,7 @@
 #include "Controls/ImmutableButton.h"
 #include "InfoWindow/ChangedMarker.h"
 #include "InfoWindow/InfoWindowEvents.h"
+#include "InfoWindow/SectionHelpers.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/FileSystem.h"
 
@@ -12,19 +13,6 @@
 #include <QWidget>
 
 namespace tarrowin {
-
-namespace {
-
-// A pending Boolean of the field, when there is one.
-std::optional<bool> pendingFlag(const FieldChanges& changes, EditableField field) {
-    const auto entry = changes.find(field);
-    if (entry == changes.end()) {
-        return std::nullopt;
-    }
-    return fieldValueAs<bool>(entry->second);
-}
-
-} // namespace
 
 FlagAttributesController::FlagAttributesController(QWidget* container, QObject* parent)
     : QObject(parent), m_extensionHiddenCheckbox(new QCheckBox(tr("Hide extension"), container)),
@@ -39,18 +27,13 @@ FlagAttributesController::FlagAttributesController(QWidget* container, QObject* 
     m_customIconCheckbox->setObjectName(QStringLiteral("customIconCheckbox"));
 
     auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(m_extensionHiddenMarker, 0, 0);
     grid->addWidget(m_extensionHiddenCheckbox, 0, 1);
     grid->addWidget(m_invisibleMarker, 1, 0);
     grid->addWidget(m_invisibleCheckbox, 1, 1);
     grid->addWidget(m_customIconCheckbox, 2, 1);
     grid->setColumnStretch(2, 1);
-    if (auto* boxLayout = qobject_cast<QBoxLayout*>(container->layout())) {
-        boxLayout->addLayout(grid);
-    } else {
-        container->setLayout(grid);
-    }
+    placeSection(container, grid);
 
     for (QCheckBox* checkbox : {m_extensionHiddenCheckbox, m_invisibleCheckbox}) {
         connect(checkbox, &QCheckBox::clicked, this, &FlagAttributesController::onFlagToggled);
@@ -65,7 +48,7 @@ void FlagAttributesController::update(const InfoWindowState& state) {
     m_customIconCheckbox->setChecked(false);
     const auto basic = shown->fileSystem().basicAttributes(*shown);
     const auto show = [&](QCheckBox* checkbox, ChangedMarker* marker, EditableField field, bool onDisk) {
-        const auto pending = pendingFlag(state.changes, field);
+        const auto pending = pendingValue<bool>(state.changes, field);
         checkbox->setEnabled(basic != nullptr);
         checkbox->setChecked(pending.value_or(onDisk));
         marker->setVisible(pending.has_value());
@@ -77,12 +60,7 @@ void FlagAttributesController::update(const InfoWindowState& state) {
 }
 
 void FlagAttributesController::onFlagToggled(bool checked) {
-    const auto field = editableFieldFromTag(sender() ? sender()->property("tag").toInt() : 0);
-    const auto reactor = m_reactor.lock();
-    if (!field || !reactor) {
-        return;
-    }
-    reactor->send(FieldUpdated(*field, FieldValue(checked)));
+    sendFlagToggled(sender(), checked, m_reactor.lock().get());
 }
 
 } // namespace tarrowin

@@ -2,6 +2,7 @@
 
 #include "InfoWindow/ChangedMarker.h"
 #include "InfoWindow/InfoWindowEvents.h"
+#include "InfoWindow/SectionHelpers.h"
 #include "Models/FilePermissions.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/PosixFileAttributeView.h"
@@ -47,11 +48,6 @@ void selectTag(QComboBox* popup, int tag) {
     popup->setCurrentIndex(popup->findData(tag, PermissionsController::tagRole));
 }
 
-std::optional<QString> pendingText(const FieldChanges& changes, EditableField field) {
-    const auto entry = changes.find(field);
-    return entry == changes.end() ? std::nullopt : fieldValueAs<QString>(entry->second);
-}
-
 } // namespace
 
 PermissionsController::PermissionsController(QWidget* container, QObject* parent)
@@ -74,7 +70,6 @@ PermissionsController::PermissionsController(QWidget* container, QObject* parent
     fillAccessPopup(m_globalPermissionsPopup, globalClass);
 
     auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
     const auto addRow = [form](const QString& caption, ChangedMarker* marker, QComboBox* popup) {
         auto* row = new QHBoxLayout;
         row->addWidget(marker);
@@ -86,11 +81,7 @@ PermissionsController::PermissionsController(QWidget* container, QObject* parent
     addRow(tr("Owner access:"), m_ownerPermissionsChangedMarker, m_ownerPermissionsPopup);
     addRow(tr("Group access:"), m_groupPermissionsChangedMarker, m_groupPermissionsPopup);
     addRow(tr("Everyone:"), m_globalPermissionsChangedMarker, m_globalPermissionsPopup);
-    if (auto* boxLayout = qobject_cast<QBoxLayout*>(container->layout())) {
-        boxLayout->addLayout(form);
-    } else {
-        container->setLayout(form);
-    }
+    placeSection(container, form);
 
     connect(m_ownerPopup, &QComboBox::activated, this, &PermissionsController::ownerChanged);
     connect(m_groupPopup, &QComboBox::activated, this, &PermissionsController::groupChanged);
@@ -107,7 +98,7 @@ void PermissionsController::update(const InfoWindowState& state) {
         return;
     }
     const QString ownerOnDisk = posix->owner();
-    const QString ownerShown = pendingText(state.changes, EditableField::owner).value_or(ownerOnDisk);
+    const QString ownerShown = pendingValue<QString>(state.changes, EditableField::owner).value_or(ownerOnDisk);
     {
         const QSignalBlocker blocker(m_ownerPopup);
         m_ownerPopup->clear();
@@ -126,7 +117,7 @@ void PermissionsController::update(const InfoWindowState& state) {
     m_ownerChangedMarker->setVisible(ownerShown != ownerOnDisk);
 
     const QString groupOnDisk = posix->group();
-    const QString groupShown = pendingText(state.changes, EditableField::group).value_or(groupOnDisk);
+    const QString groupShown = pendingValue<QString>(state.changes, EditableField::group).value_or(groupOnDisk);
     {
         const QSignalBlocker blocker(m_groupPopup);
         QStringList groups = SystemInfo::allGroups().value_or(QStringList());

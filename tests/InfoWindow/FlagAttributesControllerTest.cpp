@@ -1,7 +1,7 @@
 #include "InfoWindow/FlagAttributesController.h"
 
 #include "InfoWindow/InfoWindowEvents.h"
-#include "InfoWindowFixture.h"
+#include "SectionFixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -12,27 +12,10 @@
 namespace tarrowin::testing {
 namespace {
 
-class FlagAttributesControllerTest : public InfoWindowFixture {
+class FlagAttributesControllerTest : public SectionFixture<FlagAttributesController> {
 protected:
-    void SetUp() override {
-        InfoWindowFixture::SetUp();
-        container.setLayout(new QVBoxLayout);
-        container.show();
-    }
-    void show(const std::vector<Path>& paths) {
-        InfoWindowState initial;
-        initial.react(Initialized(paths));
-        store = InfoWindowStore::create(initial);
-        section.setReactor(store);
-        section.update(store->currentState());
-    }
-    void redraw() { section.update(store->currentState()); }
-    QCheckBox* checkbox(const char* name) { return container.findChild<QCheckBox*>(name); }
-    bool markerShown(const char* name) { return container.findChild<QLabel*>(name)->isVisibleTo(&container); }
-
-    QWidget container;
-    FlagAttributesController section{&container};
-    std::shared_ptr<InfoWindowStore> store;
+    QCheckBox* checkbox(const char* name) { return child<QCheckBox>(name); }
+    bool markerShown(const char* name) { return shown(name); }
 };
 
 TEST_F(FlagAttributesControllerTest, TickingAFlagIsAPendingChangeUntilItIsUntickedAgain) {
@@ -83,7 +66,7 @@ TEST_F(FlagAttributesControllerTest, NothingShownAndAGoneItemShowsNoOldValues) {
 
     InfoWindowState trashed = store->currentState();
     trashed.displayed = -1;
-    section.update(trashed);
+    section->update(trashed);
     EXPECT_TRUE(checkbox("invisibleCheckbox")->isChecked());
 
     ASSERT_TRUE(QFile::remove(location));

@@ -1,7 +1,7 @@
 #include "InfoWindow/PermissionsController.h"
 
 #include "InfoWindow/InfoWindowEvents.h"
-#include "InfoWindowFixture.h"
+#include "SectionFixture.h"
 #include "Utilities/PosixFileAttributeView.h"
 #include "Utilities/SystemInfo.h"
 
@@ -15,23 +15,10 @@
 namespace tarrowin::testing {
 namespace {
 
-class PermissionsControllerTest : public InfoWindowFixture {
+class PermissionsControllerTest : public SectionFixture<PermissionsController> {
 protected:
-    void SetUp() override {
-        InfoWindowFixture::SetUp();
-        container.setLayout(new QVBoxLayout);
-        container.show();
-    }
-    void show(const std::vector<Path>& paths) {
-        InfoWindowState initial;
-        initial.react(Initialized(paths));
-        store = InfoWindowStore::create(initial);
-        section.setReactor(store);
-        section.update(store->currentState());
-    }
-    void redraw() { section.update(store->currentState()); }
-    QComboBox* popup(const char* name) { return container.findChild<QComboBox*>(name); }
-    bool markerShown(const char* name) { return container.findChild<QLabel*>(name)->isVisibleTo(&container); }
+    QComboBox* popup(const char* name) { return child<QComboBox>(name); }
+    bool markerShown(const char* name) { return shown(name); }
     static void choose(QComboBox* box, int index) {
         box->setCurrentIndex(index);
         emit box->activated(index);
@@ -43,10 +30,6 @@ protected:
         }
         return result;
     }
-
-    QWidget container;
-    PermissionsController section{&container};
-    std::shared_ptr<InfoWindowStore> store;
 };
 
 TEST_F(PermissionsControllerTest, AccessPopupsCountTheReadAndWriteBitsOfEachClass) {
@@ -120,7 +103,7 @@ TEST_F(PermissionsControllerTest, NothingShownChangesNothingAndAGoneItemClearsTh
     show({pathOf(location)});
     InfoWindowState trashed = store->currentState();
     trashed.displayed = -1;
-    section.update(trashed);
+    section->update(trashed);
     EXPECT_GT(popup("ownerPopup")->count(), 0);
 
     ASSERT_TRUE(QFile::remove(location));
