@@ -1,10 +1,6 @@
 #include "Platform/FolderWalk.h"
 
-#include "Platform/FolderIdentity.h"
-#include "Platform/MountTable.h"
-
-#include <QHash>
-#include <QSet>
+#include "Platform/WalkBoundary.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,7 +16,7 @@ namespace {
 
 class Walker {
 public:
-    explicit Walker(dev_t startDevice) : m_startDevice(startDevice) { m_allowedDevices.insert(startDevice); }
+    explicit Walker(const struct stat& start) : m_boundary(start) {}
 
     qint64 total = 0;
 
@@ -43,7 +39,7 @@ public:
                 continue;
             if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))
                 total += status.st_size;
-            else if (S_ISDIR(status.st_mode) && mayEnter(status))
+            else if (S_ISDIR(status.st_mode) && m_boundary.mayEnter(status))
                 subfolders.emplace_back(name);
         }
         // One descriptor open for each level of depth, not for each folder met.
@@ -55,51 +51,8 @@ public:
         ::closedir(directory);
     }
 
-    bool markVisited(const struct stat& status) { return visit({status.st_dev, status.st_ino}); }
-
 private:
-    bool visit(FolderIdentity identity)
-    {
-        if (m_visited.contains(identity))
-            return false;
-        m_visited.insert(identity);
-        return true;
-    }
-
-    bool mayEnter(const struct stat& status)
-    {
-        if (status.st_dev != m_startDevice && !m_allowedDevices.contains(status.st_dev)) {
-            if (m_refusedDevices.contains(status.st_dev))
-                return false;
-            if (!isOrdinaryDevice(status.st_dev)) {
-                m_refusedDevices.insert(status.st_dev);
-                return false;
-            }
-            m_allowedDevices.insert(status.st_dev);
-        }
-        return visit({status.st_dev, status.st_ino});
-    }
-
-    bool isOrdinaryDevice(dev_t device)
-    {
-        if (!m_mountsRead) {
-            m_mounts = MountTable::read();
-            m_mountsRead = true;
-        }
-        for (const Mount& mount : m_mounts) {
-            if (mount.device == device)
-                return !MountTable::isPseudoFileSystem(mount.fileSystemType) &&
-                       !MountTable::isNetworkFileSystem(mount.fileSystemType);
-        }
-        return true;
-    }
-
-    dev_t m_startDevice;
-    QSet<FolderIdentity> m_visited;
-    QSet<dev_t> m_allowedDevices;
-    QSet<dev_t> m_refusedDevices;
-    QList<Mount> m_mounts;
-    bool m_mountsRead = false;
+    WalkBoundary m_boundary;
 };
 
 } // namespace
@@ -114,8 +67,7 @@ qint64 FolderWalk::totalSize(const QByteArray& folder)
         ::close(descriptor);
         return 0;
     }
-    Walker walker(status.st_dev);
-    walker.markVisited(status);
+    Walker walker(status);
     walker.walk(descriptor);
     return walker.total;
 }

@@ -20,7 +20,7 @@ class AppleAttributeView : public virtual FileAttributeView {
 public:
     virtual std::optional<QString> comments() const = 0;
     virtual bool isStationary() const = 0;
-    // The desktop theme's icon of the item; on the GUI thread only.
+    // The desktop theme's icon of the item (asked on the GUI thread, which must not be waiting for the caller).
     virtual QIcon icon() const = 0;
     virtual std::optional<QString> creatorCode() const = 0;
     virtual std::optional<QString> typeCode() const = 0;

@@ -1,5 +1,6 @@
 #include "Utilities/DefaultAppleAttributes.h"
 
+#include "Components/MainThread.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileKinds.h"
 #include "Platform/ItemTagNames.h"
@@ -52,7 +53,11 @@ bool DefaultAppleAttributes::isStationary() const
 
 QIcon DefaultAppleAttributes::icon() const
 {
-    return Workspace::icon(m_snapshot.path.url().pathBytes());
+    // Icons come from the desktop theme, which only the GUI thread may ask; copies are made on any thread.
+    QIcon icon;
+    const QByteArray itemPath = m_snapshot.path.url().pathBytes();
+    MainThread::runAndWait([&icon, &itemPath] { icon = Workspace::icon(itemPath); });
+    return icon;
 }
 
 std::optional<QString> DefaultAppleAttributes::creatorCode() const

@@ -1,13 +1,11 @@
 #include "Utilities/Files.h"
 
-#include "Platform/FolderIdentity.h"
+#include "Platform/WalkBoundary.h"
 #include "Utilities/AttributeWriter.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/DefaultAppleAttributes.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/FullAttributeView.h"
-
-#include <QSet>
 
 #include <sys/stat.h>
 
@@ -15,20 +13,17 @@ namespace tarrowin {
 
 namespace {
 
-// False when the folder was counted into before (a link back to an ancestor).
-bool firstVisit(const Path& folder, QSet<FolderIdentity>& visited)
+// Whether the count goes into a folder it met: never through a symbolic link, into no folder twice, and not
+// onto pseudo or network file systems. Folders of another file system than this machine's are always entered.
+bool mayEnter(const Path& folder, std::optional<WalkBoundary>& boundary)
 {
     struct stat status {};
-    if (::stat(folder.url().pathBytes().constData(), &status) != 0)
-        return true; // not a folder of this machine's: nothing to go by
-    const FolderIdentity identity{status.st_dev, status.st_ino};
-    if (visited.contains(identity))
-        return false;
-    visited.insert(identity);
-    return true;
+    if (!boundary || ::lstat(folder.url().pathBytes().constData(), &status) != 0)
+        return true;
+    return !S_ISLNK(status.st_mode) && boundary->mayEnter(status);
 }
 
-Files::ContentCounts count(const Path& folder, bool recursing, QSet<FolderIdentity>& visited)
+Files::ContentCounts count(const Path& folder, bool recursing, std::optional<WalkBoundary>& boundary)
 {
     Files::ContentCounts counts;
     FileSystem& system = folder.fileSystem();
@@ -40,8 +35,8 @@ Files::ContentCounts count(const Path& folder, bool recursing, QSet<FolderIdenti
         if (!recursing)
             continue;
         ++counts.folders;
-        if (firstVisit(child, visited)) {
-            const Files::ContentCounts inner = count(child, recursing, visited);
+        if (mayEnter(child, boundary)) {
+            const Files::ContentCounts inner = count(child, recursing, boundary);
             counts.files += inner.files;
             counts.folders += inner.folders;
         }
@@ -96,9 +91,11 @@ std::optional<Files::ContentCounts> Files::countContents(const Path& path, bool 
         return std::nullopt;
     if (!system.isDirectory(path))
         return ContentCounts{};
-    QSet<FolderIdentity> visited;
-    firstVisit(path, visited);
-    return count(path, recursing, visited);
+    std::optional<WalkBoundary> boundary;
+    struct stat start {};
+    if (::stat(path.url().pathBytes().constData(), &start) == 0)
+        boundary.emplace(start);
+    return count(path, recursing, boundary);
 }
 
 } // namespace tarrowin

@@ -37,8 +37,9 @@ public:
     static void setComment(const Path& path, const std::optional<QString>& text);
     // Absent when the item has no full view.
     static std::optional<FileType> type(const Path& path);
-    // Files and folders below a folder, counted through its file system (links to folders are followed, but
-    // no folder is counted into twice); absent when nothing is there, 0 and 0 for anything but a folder.
+    // Files and folders below a folder, counted through its file system. A link to a folder counts as a folder
+    // and is not followed; no folder is counted into twice and pseudo and network file systems met on the way
+    // are not entered. Absent when nothing is there, 0 and 0 for anything but a folder.
     static std::optional<ContentCounts> countContents(const Path& path, bool recursing);
 };
 

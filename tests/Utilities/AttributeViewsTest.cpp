@@ -46,6 +46,8 @@ TEST_F(AttributeViewsTest, LinksAreDescribedAsLinks)
     EXPECT_EQ(link->totalSize(), FileSize::Unknown);
     EXPECT_EQ(link->dataSize(), FileSize::Unknown);
     EXPECT_EQ(Files::type(path("toFolder")), FileType::alias);
+    // The link counts as a folder and is not followed, so "inside" is counted once.
+    EXPECT_EQ(Files::countContents(Path(system, FileUrl::fromPathBytes(folder)), true), (Files::ContentCounts{2, 2}));
 }
 
 TEST_F(AttributeViewsTest, FolderTotalsAndCountsCoverEveryDepthOnce)

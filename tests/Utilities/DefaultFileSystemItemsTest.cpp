@@ -202,3 +202,19 @@ TEST_F(DefaultFileSystemItemsTest, MoveRenamesAndAFailedCopyLeavesNothingBehind)
     EXPECT_TRUE(system.copy(path("missing"), path("anything")).has_value());
     EXPECT_FALSE(QFile::exists(QString::fromUtf8(at("anything"))));
 }
+
+TEST_F(DefaultFileSystemItemsTest, AChangeOfCaseRenamesButNeverReplacesAnotherLinkToTheSameFile)
+{
+    write("notes.txt", "one");
+    ASSERT_TRUE(system.move(path("notes.txt"), path("Notes.txt")).succeeded());
+    EXPECT_EQ(read("Notes.txt"), "one");
+    EXPECT_EQ(read("notes.txt"), "<missing>");
+
+    // Two names of one file that differ in case are two entries here, not one name in two spellings.
+    ASSERT_EQ(::link(at("Notes.txt").constData(), at("NOTES.txt").constData()), 0);
+    const MoveResult moved = system.move(path("Notes.txt"), path("NOTES.txt"));
+    ASSERT_FALSE(moved.succeeded());
+    EXPECT_EQ(moved.error().code(), EEXIST);
+    EXPECT_EQ(read("Notes.txt"), "one");
+    EXPECT_EQ(read("NOTES.txt"), "one");
+}
