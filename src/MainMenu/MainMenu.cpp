@@ -94,7 +94,9 @@ void MainMenu::installOn(QWidget* window) {
         return;
     }
     if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
-        if (!mainWindow->menuWidget()) {
+        // An interface file's own menu bar is empty unless its window fills it.
+        auto* ownBar = qobject_cast<QMenuBar*>(mainWindow->menuWidget());
+        if (!mainWindow->menuWidget() || (ownBar && ownBar->actions().isEmpty())) {
             mainWindow->setMenuBar(delegate->mainMenu()->makeMenuBar(mainWindow));
         }
         return;
