@@ -44,8 +44,9 @@ std::optional<QString> FileKinds::kind(const QByteArray& path, mode_t mode)
     if (const char* inodeType = inodeTypeOf(mode))
         return describe(database.mimeTypeForName(QString::fromLatin1(inodeType)));
     const QString name = QString::fromUtf8(path.mid(path.lastIndexOf('/') + 1));
-    // Opened by bytes: the name need not be UTF-8, and a FIFO must not block the read.
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    // Opened by bytes, as the name need not be UTF-8, and without touching the access date: looking at an
+    // item must not change when it was last opened. Where that is not allowed, the name alone decides.
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOATIME);
     if (descriptor < 0)
         return describe(database.mimeTypeForFile(name, QMimeDatabase::MatchExtension));
     QFile file;

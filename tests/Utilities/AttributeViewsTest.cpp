@@ -89,6 +89,21 @@ TEST_F(AttributeViewsTest, DatesKeepNanosecondsAndTheBirthTimeIsRead)
     EXPECT_EQ(view->totalSize(), (FileSize{1, view->totalSize().allocated}));
 }
 
+TEST_F(AttributeViewsTest, ReadingEveryViewLeavesTheAccessDate)
+{
+    write("report", "%PDF-1.4 made up");
+    // An access date before the modification date is one the kernel would otherwise move on the next read.
+    const timespec times[2] = {{1000000000, 5}, {1600000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, at("report").constData(), times, 0), 0);
+    const auto view = system.allAttributes(path("report"));
+    ASSERT_NE(view, nullptr);
+    (void)view->kind();
+    (void)view->comments();
+    (void)view->tags();
+    (void)view->totalSize();
+    EXPECT_EQ(system.basicAttributes(path("report"))->lastAccessedDate(), (FileTime{1000000000, 5}));
+}
+
 TEST_F(AttributeViewsTest, OwnerGroupAndPermissions)
 {
     write("file", "");
