@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -36,6 +37,10 @@ public slots:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The bus hands its own output to the programs it starts; keeping it open would make the test runner wait for
+    // this process after the test is over.
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
     QCoreApplication application(argc, argv);
     if (logPath().isEmpty() || QFile::exists(logPath() + QStringLiteral(".refuse"))) {
         return EXIT_FAILURE;
@@ -47,6 +52,9 @@ int main(int argc, char* argv[]) {
         !bus.registerService(QStringLiteral("org.freedesktop.FileManager1"))) {
         return EXIT_FAILURE;
     }
+    // When the private bus goes away with its test, so does the file manager.
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                QStringLiteral("Disconnected"), &application, SLOT(quit()));
     record(QStringLiteral("started %1").arg(::getpid()));
     return application.exec();
 }
