@@ -21,13 +21,6 @@ namespace {
 
 const QString table = QStringLiteral("ReactorCommon");
 
-std::optional<std::vector<Path>> pathsFor(const GlobalCommands::Paths& given, const CommandOrigin& origin) {
-    if (given) {
-        return given;
-    }
-    return origin.selection ? origin.selection() : std::nullopt;
-}
-
 QIcon applicationIcon() { return QIcon::fromTheme(QStringLiteral("tarrowin"), QApplication::windowIcon()); }
 
 void setApplicationIcon(QMessageBox& alert) {
@@ -66,6 +59,13 @@ void showNothingToMove(const Path& folder) {
 
 } // namespace
 
+std::optional<std::vector<Path>> givenOrSelected(const GlobalCommands::Paths& given, const CommandOrigin& origin) {
+    if (given) {
+        return given;
+    }
+    return origin.selection ? origin.selection() : std::nullopt;
+}
+
 PathPairs pairsInFolder(const std::vector<Path>& items, const Path& folder) {
     PathPairs pairs;
     for (const Path& item : items) {
@@ -89,7 +89,7 @@ bool landsOnItself(const std::pair<Path, Path>& pair) {
 }
 
 void CopyItems::execute(const CommandOrigin& origin) const {
-    const auto list = pathsFor(items, origin);
+    const auto list = givenOrSelected(items, origin);
     if (!list) {
         return;
     }
@@ -121,7 +121,7 @@ void CopyItems::doCopy(const PathPairs& pairs) {
 }
 
 void MoveItems::execute(const CommandOrigin& origin) const {
-    const auto list = pathsFor(items, origin);
+    const auto list = givenOrSelected(items, origin);
     if (!list) {
         return;
     }

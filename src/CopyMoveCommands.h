@@ -28,6 +28,9 @@ struct MoveItems {
     void execute(const CommandOrigin& origin) const;
 };
 
+// The paths a command acts on: the given list, else the running state's selection (absent when it has none).
+std::optional<std::vector<Path>> givenOrSelected(const GlobalCommands::Paths& given, const CommandOrigin& origin);
+
 // Each item paired with its path inside `folder`; an item given twice is paired once.
 PathPairs pairsInFolder(const std::vector<Path>& items, const Path& folder);
 // Whether the item already lies in the folder under the same name.

@@ -23,14 +23,6 @@ namespace {
 
 using PathList = std::vector<Path>;
 
-// The paths a case acts on: the given list, else the running state's selection (absent when it has none).
-std::optional<PathList> pathsFor(const GlobalCommands::Paths& given, const CommandOrigin& origin) {
-    if (given) {
-        return given;
-    }
-    return origin.selection ? origin.selection() : std::nullopt;
-}
-
 QList<QByteArray> pathBytes(const PathList& paths) {
     QList<QByteArray> bytes;
     for (const Path& path : paths) {
@@ -43,7 +35,7 @@ struct OpenFileInfo {
     GlobalCommands::Paths paths;
 
     void execute(const CommandOrigin& origin) const {
-        if (auto list = pathsFor(paths, origin)) {
+        if (auto list = givenOrSelected(paths, origin)) {
             Concurrency::runOnMainThread([list = *list] { runController(list); });
             return;
         }
@@ -73,7 +65,7 @@ struct OpenFinderInfo {
     GlobalCommands::Paths paths;
 
     void execute(const CommandOrigin& origin) const {
-        if (auto list = pathsFor(paths, origin)) {
+        if (auto list = givenOrSelected(paths, origin)) {
             for (const Path& path : *list) {
                 runApplescript(path);
             }
@@ -110,7 +102,7 @@ struct OpenPaths {
     std::optional<QString> alternateApplication;
 
     void execute(const CommandOrigin& origin) const {
-        const auto list = pathsFor(paths, origin);
+        const auto list = givenOrSelected(paths, origin);
         if (!list) {
             LOG_ERROR("there is no scenario where we ask which files to open");
             return;
@@ -125,7 +117,7 @@ struct OpenList {
     GlobalCommands::Paths paths;
 
     void execute(const CommandOrigin& origin) const {
-        const PathList list = pathsFor(paths, origin).value_or(PathList());
+        const PathList list = givenOrSelected(paths, origin).value_or(PathList());
         LOG_VERBOSE("creating list window. top-level-paths={}", GlobalCommands::describe(list));
         Concurrency::runOnMainThread([list] {
             const auto service = WindowServices::listWindow();
@@ -147,7 +139,7 @@ struct RevealItems {
     GlobalCommands::Paths items;
 
     void execute(const CommandOrigin& origin) const {
-        if (const auto list = pathsFor(items, origin)) {
+        if (const auto list = givenOrSelected(items, origin)) {
             Workspace::activateFileViewerSelecting(pathBytes(*list));
         }
     }
@@ -157,7 +149,7 @@ struct TrashItems {
     GlobalCommands::Paths items;
 
     void execute(const CommandOrigin& origin) const {
-        const auto list = pathsFor(items, origin);
+        const auto list = givenOrSelected(items, origin);
         if (!list) {
             return;
         }

@@ -19,6 +19,7 @@ public:
     struct Seen {
         QString text;
         QString informativeText;
+        // In title order: the platform lays buttons out by their role.
         QStringList buttons;
         QString defaultButton;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -56,6 +57,7 @@ private:
             for (QAbstractButton* button : box->buttons()) {
                 m_seen.buttons.append(button->text());
             }
+            m_seen.buttons.sort();
             if (box->defaultButton()) {
                 m_seen.defaultButton = box->defaultButton()->text();
             }

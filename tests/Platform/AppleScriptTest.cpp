@@ -16,21 +16,18 @@ namespace {
 using testing::AlertAnswerer;
 using testing::TestEnvironment;
 
-// The empty-trash script as the Trash menu builds it.
-const QString emptyTrashScript = QString::fromUtf8(
+// A run handler of the same shape as the Trash menu's, whose confirmation can be told apart.
+const QString confirmingScript = QString::fromUtf8(
     "on run\n"
     "  set currentApp to short name of (info for (path to frontmost application))\n"
-    "\n"
     "  tell application \"Finder\"\n"
     "    activate\n"
     "    try\n"
-    "      display alert \"Are you sure you want to remove the items in the Trash permanently?\" as critical \xc2\xac\n"
-    "        message \"You cannot undo this action.\" buttons {\"Abort\", \"Empty Trash\"} cancel button \"Abort\" "
-    "default button \"Empty Trash\"\n"
+    "      display alert \"Sure \\\"now\\\"?\" as warning \xc2\xac\n"
+    "        message \"No way back.\" buttons {\"No\", \"Yes\"} cancel button \"No\" default button \"Yes\"\n"
     "      empty the trash\n"
     "    end try\n"
     "  end tell\n"
-    "\n"
     "  tell application currentApp to activate\n"
     "end run");
 
@@ -65,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Action::ShowInformationWindow},
         CompileCase{"count", QStringLiteral("tell application \"Finder\" to count of items in the trash"),
                     Action::CountItemsInTrash},
-        CompileCase{"emptyTrash", emptyTrashScript, Action::EmptyTrashWithWarning},
+        CompileCase{"confirmAndEmpty", confirmingScript, Action::EmptyTrashWithWarning},
         CompileCase{"quit", QStringLiteral("tell application \"Finder\" to quit"), Action::QuitFileManager},
         CompileCase{"restart",
                     QStringLiteral("tell application \"Finder\" to quit\ntell application \"Finder\" to launch"),
@@ -83,10 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("tell application \"Finder\" to count of items in the trash\ndo shell script \"rm\""),
                     std::nullopt},
         CompileCase{"emptyTrashWithAnotherStatement",
-                    QString(emptyTrashScript).replace(QStringLiteral("empty the trash"), QStringLiteral("delete every item")),
+                    QString(confirmingScript).replace(QStringLiteral("empty the trash"), QStringLiteral("delete every item")),
                     std::nullopt},
         CompileCase{"alertWithUnknownCancelButton",
-                    QString(emptyTrashScript).replace(QStringLiteral("cancel button \"Abort\""),
+                    QString(confirmingScript).replace(QStringLiteral("cancel button \"No\""),
                                                       QStringLiteral("cancel button \"Stop\"")),
                     std::nullopt}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
@@ -98,16 +95,16 @@ TEST(AppleScriptTest, AnInformationScriptNamesItsItemUnescaped) {
     EXPECT_EQ(script->itemPath(), QStringLiteral("/tmp/a \"b\" c\\d"));
 }
 
-TEST(AppleScriptTest, TheEmptyTrashScriptConfirmsWithItsOwnTexts) {
-    const auto script = AppleScript::compile(emptyTrashScript);
+TEST(AppleScriptTest, AConfirmingScriptAsksWithItsOwnTexts) {
+    const auto script = AppleScript::compile(confirmingScript);
     ASSERT_NE(script, nullptr);
     const AppleScript::Alert& alert = script->alert();
-    EXPECT_EQ(alert.message, QStringLiteral("Are you sure you want to remove the items in the Trash permanently?"));
-    EXPECT_EQ(alert.informativeText, QStringLiteral("You cannot undo this action."));
-    EXPECT_EQ(alert.style, QStringLiteral("critical"));
-    EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("Abort"), QStringLiteral("Empty Trash")}));
-    EXPECT_EQ(alert.cancelButton, QStringLiteral("Abort"));
-    EXPECT_EQ(alert.defaultButton, QStringLiteral("Empty Trash"));
+    EXPECT_EQ(alert.message, QStringLiteral("Sure \"now\"?"));
+    EXPECT_EQ(alert.informativeText, QStringLiteral("No way back."));
+    EXPECT_EQ(alert.style, QStringLiteral("warning"));
+    EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("No"), QStringLiteral("Yes")}));
+    EXPECT_EQ(alert.cancelButton, QStringLiteral("No"));
+    EXPECT_EQ(alert.defaultButton, QStringLiteral("Yes"));
 }
 
 class AppleScriptTrashTest : public ::testing::Test {
@@ -135,21 +132,22 @@ protected:
 
 TEST_F(AppleScriptTrashTest, CountingTakesEveryTrashOfTheUser) { EXPECT_EQ(count(), 2); }
 
-TEST_F(AppleScriptTrashTest, AbortLeavesTheTrashAsItWas) {
-    AlertAnswerer answerer(QStringLiteral("Abort"));
-    const auto result = AppleScript::compile(emptyTrashScript)->execute();
+TEST_F(AppleScriptTrashTest, TheCancelButtonLeavesTheTrashAsItWas) {
+    AlertAnswerer answerer(QStringLiteral("No"));
+    const auto result = AppleScript::compile(confirmingScript)->execute();
     EXPECT_TRUE(answerer.answered());
     EXPECT_FALSE(result.error);
     EXPECT_EQ(count(), 2);
-    EXPECT_EQ(answerer.seen().icon, QMessageBox::Critical);
-    EXPECT_EQ(answerer.seen().text, QStringLiteral("Are you sure you want to remove the items in the Trash permanently?"));
-    EXPECT_EQ(answerer.seen().informativeText, QStringLiteral("You cannot undo this action."));
-    EXPECT_EQ(answerer.seen().defaultButton, QStringLiteral("Empty Trash"));
+    EXPECT_EQ(answerer.seen().icon, QMessageBox::Warning);
+    EXPECT_EQ(answerer.seen().text, QStringLiteral("Sure \"now\"?"));
+    EXPECT_EQ(answerer.seen().informativeText, QStringLiteral("No way back."));
+    EXPECT_EQ(answerer.seen().buttons, (QStringList{QStringLiteral("No"), QStringLiteral("Yes")}));
+    EXPECT_EQ(answerer.seen().defaultButton, QStringLiteral("Yes"));
 }
 
 TEST_F(AppleScriptTrashTest, ConfirmingEmptiesEveryTrash) {
-    AlertAnswerer answerer(QStringLiteral("Empty Trash"));
-    const auto result = AppleScript::compile(emptyTrashScript)->execute();
+    AlertAnswerer answerer(QStringLiteral("Yes"));
+    const auto result = AppleScript::compile(confirmingScript)->execute();
     EXPECT_TRUE(answerer.answered());
     EXPECT_FALSE(result.error);
     EXPECT_EQ(count(), 0);
