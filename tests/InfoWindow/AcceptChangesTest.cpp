@@ -60,6 +60,49 @@ protected:
 
 const FileTime AcceptChangesTest::earlier{1'600'000'000, 0};
 
+TEST_F(AcceptChangesTest, WritesOnlyTheBasicRecordForAVisibilityChange)
+{
+    const QString location = file("shown");
+    FailingFileSystem fileSystem(FailingFileSystem::Step::none);
+    const Path path = pathOf(location, fileSystem);
+    const OnDisk before = OnDisk::of(path);
+    auto core = windowOn(path, {{EditableField::invisible, true}});
+
+    EXPECT_TRUE(AcceptChanges::apply(core->currentState(), core));
+
+    const InfoWindowState after = core->currentState();
+    EXPECT_TRUE(after.changes.empty());
+    EXPECT_EQ(after.paths, std::vector<Path>{path});
+    EXPECT_FALSE(after.applyFailure);
+    EXPECT_EQ(fileSystem.basicCalls(), 1);
+    EXPECT_EQ(fileSystem.finderCalls(), 0);
+    const OnDisk now = OnDisk::of(path);
+    EXPECT_TRUE(now.invisible);
+    EXPECT_EQ(now.modified, before.modified);
+}
+
+TEST_F(AcceptChangesTest, RenamesWithinTheFolderAndShowsTheNewPath)
+{
+    const Path path = pathOf(file("old name"));
+    const QString folderLocation = directory("a folder");
+    const Path folderPath = pathOf(folderLocation);
+
+    auto core = windowOn(path, {{EditableField::name, QStringLiteral("new name")}});
+    core->run(AcceptChanges());
+    const Path renamed = pathOf(QDir(folder).filePath("new name"));
+    EXPECT_EQ(core->currentState().paths, std::vector<Path>{renamed});
+    EXPECT_TRUE(core->currentState().changes.empty());
+    EXPECT_FALSE(QFileInfo::exists(path.url().path()));
+    EXPECT_TRUE(QFileInfo::exists(renamed.url().path()));
+
+    // A folder's path ends in "/", so the window's path equals the one any other window makes for it.
+    auto folderCore = windowOn(folderPath, {{EditableField::name, QStringLiteral("renamed folder")}});
+    folderCore->run(AcceptChanges());
+    const Path renamedFolder = pathOf(QDir(folder).filePath("renamed folder"));
+    EXPECT_TRUE(renamedFolder.url().hasDirectoryPath());
+    EXPECT_EQ(folderCore->currentState().paths, std::vector<Path>{renamedFolder});
+}
+
 TEST_F(AcceptChangesTest, RefusesNamesThatWouldLeaveTheFolderBeforeWritingAnything)
 {
     const Path path = pathOf(file("item"));
@@ -109,6 +152,54 @@ TEST_F(AcceptChangesTest, RefusesChangesItCannotWriteAndSaysWhich)
     }
 }
 
+// A failing step leaves the item as it was before the Apply: dates, flags, codes and comment.
+TEST_F(AcceptChangesTest, RestoresWhatItWroteWhenAStepFails)
+{
+    struct Case {
+        const char* description;
+        FailingFileSystem::Step failing;
+        bool failRollback;
+        bool restored;
+    };
+    const std::vector<Case> cases = {
+        {"the basic record", FailingFileSystem::Step::basic, false, true},
+        {"the Finder record", FailingFileSystem::Step::finder, false, true},
+        {"the rename", FailingFileSystem::Step::move, false, true},
+        {"the rename and then the rollback", FailingFileSystem::Step::move, true, false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.description);
+        const QString location = file(QStringLiteral("item %1").arg(static_cast<int>(testCase.failing)) +
+                                      (testCase.failRollback ? "r" : ""));
+        setCodes(location, "TEXT", "ttxt");
+        FailingFileSystem fileSystem(testCase.failing, testCase.failRollback);
+        const Path path = pathOf(location, fileSystem);
+        setComment(pathOf(location), QStringLiteral("kept comment"));
+        const OnDisk before = OnDisk::of(path);
+
+        const FieldChanges changes = {{EditableField::modified, QVariant::fromValue(earlier)},
+                                      {EditableField::invisible, true},
+                                      {EditableField::typeCode, QStringLiteral("APPL")},
+                                      {EditableField::creatorCode, FieldValue()},
+                                      {EditableField::name, QStringLiteral("renamed %1").arg(testCase.description)}};
+        auto core = windowOn(path, changes);
+        EXPECT_FALSE(AcceptChanges::apply(core->currentState(), core));
+
+        const InfoWindowState after = core->currentState();
+        EXPECT_EQ(after.changes.size(), changes.size()) << "the edits stay pending";
+        EXPECT_TRUE(after.applyFailure);
+        EXPECT_EQ(after.paths, std::vector<Path>{path});
+        const OnDisk now = OnDisk::of(path);
+        EXPECT_TRUE(now.exists);
+        EXPECT_EQ(now.comment, QStringLiteral("kept comment"));
+        if (testCase.restored) {
+            EXPECT_EQ(now, before);
+        } else {
+            EXPECT_NE(now, before) << "a failed rollback is only logged";
+        }
+    }
+}
+
 TEST_F(AcceptChangesTest, RestoresCodesAndDatesWhenTheRenameMeetsAnExistingItem)
 {
     const QString location = file("item");
@@ -128,6 +219,25 @@ TEST_F(AcceptChangesTest, RestoresCodesAndDatesWhenTheRenameMeetsAnExistingItem)
     QFile taken(QDir(folder).filePath("taken"));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), "someone else's");
+}
+
+TEST_F(AcceptChangesTest, WritesCodesDatesAndFlagsTogether)
+{
+    const QString location = file("item");
+    setCodes(location, "TEXT", "ttxt");
+    const Path path = pathOf(location);
+
+    auto core = windowOn(path, {{EditableField::typeCode, FieldValue()},
+                                {EditableField::creatorCode, QStringLiteral("MSWD")},
+                                {EditableField::modified, QVariant::fromValue(earlier)},
+                                {EditableField::hiddenExtension, true}});
+    core->run(AcceptChanges());
+
+    EXPECT_FALSE(core->currentState().applyFailure);
+    const OnDisk now = OnDisk::of(path);
+    EXPECT_EQ(now.typeCode, std::nullopt);
+    EXPECT_EQ(now.creatorCode, QStringLiteral("MSWD"));
+    EXPECT_EQ(now.modified, earlier);
 }
 
 TEST_F(AcceptChangesTest, FailsForAnItemThatIsGone)

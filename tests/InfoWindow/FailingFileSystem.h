@@ -6,9 +6,9 @@
 
 namespace tarrowin::testing {
 
-// The machine's own file system, except that chosen writes fail: a failing write first does its work and
-// then reports an error, the worst a writer can do. Later calls of the same writer (the rollback) work
-// unless `failRollback` is set.
+// The machine's own file system, except that a chosen step of an Apply fails: a failing write first does its
+// work and then reports an error, the worst a writer can do; a failing move moves nothing. Later calls of a
+// writer (the rollback) work, unless `failRollback` is set: then they fail without writing.
 class FailingFileSystem : public DefaultFileSystem {
 public:
     enum class Step { none, basic, finder, move };
@@ -20,14 +20,12 @@ public:
 
     void updateBasicAttributes(const Path& path, const BasicAttributeView& values) override
     {
-        DefaultFileSystem::updateBasicAttributes(path, values);
-        failIfChosen(Step::basic, m_basicCalls);
+        write(Step::basic, m_basicCalls, [&] { DefaultFileSystem::updateBasicAttributes(path, values); });
     }
 
     void updateFinderAttributes(const Path& path, const AppleAttributeView& values) override
     {
-        DefaultFileSystem::updateFinderAttributes(path, values);
-        failIfChosen(Step::finder, m_finderCalls);
+        write(Step::finder, m_finderCalls, [&] { DefaultFileSystem::updateFinderAttributes(path, values); });
     }
 
     MoveResult move(const Path& from, const Path& to) override
@@ -42,13 +40,15 @@ public:
     int finderCalls() const { return m_finderCalls; }
 
 private:
-    void failIfChosen(Step step, int& calls)
+    template <class Write> void write(Step step, int& calls, Write&& work)
     {
         ++calls;
-        if (m_failing == step && (calls == 1 || m_failRollback)) {
+        // A failing rollback writes nothing.
+        if (m_failRollback && calls > 1) {
             throw FileSystemError(EIO, QStringLiteral("Input/output error"));
         }
-        if (m_failRollback && m_failing != Step::none && calls > 1) {
+        work();
+        if (m_failing == step && calls == 1) {
             throw FileSystemError(EIO, QStringLiteral("Input/output error"));
         }
     }

@@ -50,6 +50,89 @@ TEST_F(InfoWindowStateTest, OpensOnTheFirstItemAndOffersItAsTheSelection)
     EXPECT_TRUE(state.selectedItems().empty());
 }
 
+// Each case sends its values in order to a window on one plain file and names the entries left pending.
+TEST_F(InfoWindowStateTest, KeepsOnlyValuesThatDifferFromTheDisk)
+{
+    const QString location = file("caf\u00e9.txt");
+    const Path path = pathOf(location);
+    const auto basic = path.fileSystem().basicAttributes(path);
+    const auto posix = path.fileSystem().posixAttributes(path);
+    ASSERT_TRUE(basic && posix);
+    const FileTime modified = basic->lastModifiedDate();
+    const FileTime accessed = basic->lastAccessedDate();
+    const FileTime other{modified.seconds - 3600, 0};
+    const std::optional<FileTime> created = basic->creationDate();
+
+    struct Case {
+        const char* description;
+        std::vector<std::pair<EditableField, FieldValue>> updates;
+        std::map<EditableField, bool> expected; // field -> value present
+    };
+    const std::vector<Case> cases = {
+        {"a new name stays", {{EditableField::name, QStringLiteral("other.txt")}}, {{EditableField::name, true}}},
+        {"the name on disk again removes it",
+         {{EditableField::name, QStringLiteral("x")}, {EditableField::name, QStringLiteral("caf\u00e9.txt")}},
+         {}},
+        {"the decomposed form of the name on disk counts as the same", {{EditableField::name, QStringLiteral("cafe\u0301.txt")}},
+         {}},
+        {"ticking and unticking invisible leaves nothing",
+         {{EditableField::invisible, true}, {EditableField::invisible, false}},
+         {}},
+        {"a hidden extension stays", {{EditableField::hiddenExtension, true}}, {{EditableField::hiddenExtension, true}}},
+        {"the lock as on disk is no change", {{EditableField::fileLocked, false}}, {}},
+        {"stationery as on disk is no change", {{EditableField::stationary, false}}, {}},
+        {"another modification date stays", {{EditableField::modified, QVariant::fromValue(other)}},
+         {{EditableField::modified, true}}},
+        {"the modification date on disk is no change", {{EditableField::modified, QVariant::fromValue(modified)}}, {}},
+        {"no access date is an absent entry", {{EditableField::accessed, FieldValue()}}, {{EditableField::accessed, false}}},
+        {"the access date on disk again removes the absent entry",
+         {{EditableField::accessed, FieldValue()}, {EditableField::accessed, QVariant::fromValue(accessed)}},
+         {}},
+        {"no creation date never equals the disk", {{EditableField::created, FieldValue()}},
+         {{EditableField::created, false}}},
+        {"no type code on an item without one is no change", {{EditableField::typeCode, FieldValue()}}, {}},
+        {"a type code on an item without one stays", {{EditableField::typeCode, QStringLiteral("TEXT")}},
+         {{EditableField::typeCode, true}}},
+        {"the owner on disk is no change", {{EditableField::owner, posix->owner()}}, {}},
+        {"another owner stays", {{EditableField::owner, QStringLiteral("nobody-else")}}, {{EditableField::owner, true}}},
+        {"the group on disk is no change", {{EditableField::group, posix->group()}}, {}},
+        {"an icon always stays", {{EditableField::icon, QVariant::fromValue(QIcon())}}, {{EditableField::icon, true}}},
+        {"permissions always stay",
+         {{EditableField::ownerPermissions, QVariant::fromValue(posix->permissions())}},
+         {{EditableField::ownerPermissions, true}}},
+        {"a value of the wrong type stays pending", {{EditableField::invisible, QStringLiteral("no")}},
+         {{EditableField::invisible, true}}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.description);
+        InfoWindowState state = opened({path});
+        for (const auto& [field, value] : testCase.updates) {
+            state.react(FieldUpdated(field, value));
+        }
+        EXPECT_EQ(pending(state), testCase.expected);
+    }
+
+    if (created) {
+        InfoWindowState state = opened({path});
+        state.react(FieldUpdated(EditableField::created, QVariant::fromValue(*created)));
+        EXPECT_TRUE(state.changes.empty()) << "the creation date on disk is no change";
+    }
+}
+
+TEST_F(InfoWindowStateTest, ComparesCodesWithTheFinderInformation)
+{
+    const QString location = file("coded");
+    setCodes(location, "TEXT", "ttxt");
+    const Path path = pathOf(location);
+
+    InfoWindowState state = opened({path});
+    state.react(FieldsUpdated({{EditableField::typeCode, FieldValue()}, {EditableField::creatorCode, QStringLiteral("ttxt")}}));
+    EXPECT_EQ(pending(state), (std::map<EditableField, bool>{{EditableField::typeCode, false}}));
+
+    state.react(FieldUpdated(EditableField::typeCode, QStringLiteral("TEXT")));
+    EXPECT_TRUE(state.changes.empty());
+}
+
 TEST_F(InfoWindowStateTest, EmptiesThePendingChangesWhenTheyAreDealtWith)
 {
     const Path first = pathOf(file("first"));
