@@ -123,6 +123,16 @@ inline void setAttribute(const QString& location, const char* name, const QByteA
     ASSERT_EQ(::setxattr(path.constData(), name, value.constData(), static_cast<size_t>(value.size()), 0), 0);
 }
 
+// Lets background work and its main-thread hand-offs run until the condition holds.
+inline bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return condition();
+}
+
 // A section built into a container, shown offscreen, with a store over the items it is shown.
 template <class Section> class SectionFixture : public InfoWindowFixture {
 protected:
@@ -147,15 +157,7 @@ protected:
         return widget;
     }
     bool shown(const char* name) { return child<QWidget>(name)->isVisibleTo(&container); }
-    // Lets background work and its main-thread hand-offs run until the condition holds.
-    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-        QDeadlineTimer deadline(milliseconds);
-        while (!condition() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return condition();
-    }
+    static bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition); }
 
     QWidget container;
     std::unique_ptr<Section> section;
