@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "Components/LogBackend.h"
+#include "InfoWindow/InfoWindowFactory.h"
 #include "MainMenu/MainMenu.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/WindowOrder.h"
@@ -17,6 +18,8 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tarrowin")));
     TerminationSignals::quitApplicationOnSignal();
     WindowOrder::install();
+
+    InfoWindowFactory::registerService();
 
     AppDelegate delegate;
     MainMenu mainMenu(&delegate);

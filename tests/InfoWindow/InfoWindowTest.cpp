@@ -3,8 +3,12 @@
 #include "InfoWindow/ButtonBarController.h"
 #include "InfoWindow/InfoWindow.h"
 #include "InfoWindow/InfoWindowEvents.h"
+#include "InfoWindow/InfoWindowFactory.h"
 #include "InfoWindowFixture.h"
+#include "GlobalCommands.h"
 #include "ItemsTrashed.h"
+#include "Platform/KeyboardSnapshot.h"
+#include "WindowServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,27 +22,40 @@ namespace {
 
 class InfoWindowTest : public InfoWindowFixture {
 protected:
+    void SetUp() override
+    {
+        InfoWindowFixture::SetUp();
+        InfoWindowFactory::registerService();
+        delegate.setKeyboardReader([] { return KeyboardSnapshot(); });
+    }
+
     void TearDown() override
     {
         for (const auto& controller : delegate.reactor->currentState().activeWindows) {
             controller->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowServices::registerInfoWindow(nullptr);
     }
 
-    // Opens a window the way the shell's Info command does, and gives its controller once it is shown.
+    // Opens a window through the shell's Info command, and gives its controller once it is shown.
     InfoWindow* open(const std::vector<Path>& paths)
     {
-        auto* made = new InfoWindow();
-        made->core()->send(Initialized(paths));
-        made->showWindow();
+        delegate.reactor->run(GlobalCommands::fileInfo(paths));
+        const std::vector<InfoWindow*> windows = shownWindows();
+        return windows.size() == 1 ? windows.front() : nullptr;
+    }
+
+    std::vector<InfoWindow*> shownWindows() const
+    {
         QCoreApplication::processEvents();
+        std::vector<InfoWindow*> windows;
         for (const auto& controller : delegate.reactor->currentState().activeWindows) {
             if (auto* window = qobject_cast<InfoWindow*>(controller.get())) {
-                return window;
+                windows.push_back(window);
             }
         }
-        return nullptr;
+        return windows;
     }
 
     template <class Control> static Control* control(InfoWindow* window, const char* name)
@@ -51,11 +68,18 @@ protected:
     AppDelegate delegate;
 };
 
-TEST_F(InfoWindowTest, OneWindowShowsEveryPathFromTheFirstAndAnnouncesItself)
+TEST_F(InfoWindowTest, ADropLaunchWithNoKeyHeldOpensOneWindowForEveryPath)
 {
     const std::vector<Path> paths = {pathOf(file("first")), pathOf(file("second")), pathOf(file("third"))};
-    InfoWindow* window = open(paths);
-    ASSERT_NE(window, nullptr);
+    QStringList dropped;
+    for (const Path& path : paths) {
+        dropped << path.url().path();
+    }
+    delegate.openFiles(dropped);
+    delegate.applicationDidFinishLaunching();
+    const std::vector<InfoWindow*> windows = shownWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    InfoWindow* window = windows.front();
     EXPECT_EQ(delegate.reactor->currentState().activeWindows.size(), 1u);
 
     const InfoWindowState state = window->core()->currentState();
