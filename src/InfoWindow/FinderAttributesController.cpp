@@ -5,6 +5,7 @@
 #include "Formatters/FileSizeFormatter.h"
 #include "Controls/ImmutableButton.h"
 #include "InfoWindow/ChangedMarker.h"
+#include "InfoWindow/CloneCodes.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/SectionHelpers.h"
 #include "Utilities/AppleAttributeView.h"
@@ -257,10 +258,22 @@ void FinderAttributesController::onFlagToggled(bool checked) {
     sendFlagToggled(sender(), checked, m_reactor.lock().get());
 }
 
-void FinderAttributesController::copyFileType() {}
+void FinderAttributesController::copyFileType() {
+    if (const auto reactor = m_reactor.lock()) {
+        reactor->run(CloneFileType());
+    }
+}
 
-void FinderAttributesController::copyCreator() {}
+void FinderAttributesController::copyCreator() {
+    if (const auto reactor = m_reactor.lock()) {
+        reactor->run(CloneCreator());
+    }
+}
 
-void FinderAttributesController::copyCreatorAndFileType() {}
+void FinderAttributesController::copyCreatorAndFileType() {
+    if (const auto reactor = m_reactor.lock()) {
+        reactor->run(CloneTypeAndCreator());
+    }
+}
 
 } // namespace tarrowin

@@ -1,0 +1,236 @@
+#include "InfoWindow/InfoWindowToolbarController.h"
+
+#include "Controls/LocalizableToolBarItem.h"
+#include "GlobalCommands.h"
+#include "InfoWindow/CopyAttribute.h"
+#include "InfoWindow/CopyableAttribute.h"
+#include "Utilities/FileSystem.h"
+#include "Utilities/Files.h"
+#include "Utilities/HfsResourceFork.h"
+#include "Utilities/AppleAttributeView.h"
+#include "Utilities/Localizable.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace tarrowin {
+
+namespace {
+
+constexpr const char* tableName = "InfoWindowToolbarController";
+
+int tagOf(const QObject* item) { return item ? item->property(InfoWindowToolbarController::tagProperty).toInt() : -1; }
+
+} // namespace
+
+InfoWindowToolbarController::InfoWindowToolbarController(QMainWindow* window, QObject* parent)
+    : QObject(parent), m_window(window), m_toolbar(new QToolBar(window)), m_copyAttributeMenu(new QMenu(window)),
+      m_openInListMenu(new QMenu(window)) {
+    m_toolbar->setObjectName(QStringLiteral("infoWindowToolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    toolbarItem(QStringLiteral("revealItem"), QStringLiteral("Reveal"), QStringLiteral("system-file-manager"),
+                &InfoWindowToolbarController::revealItemInFinder);
+    toolbarItem(QStringLiteral("openItem"), QStringLiteral("Open"), QStringLiteral("document-open"),
+                &InfoWindowToolbarController::openFile);
+    toolbarItem(QStringLiteral("finderInfoItem"), QStringLiteral("File Manager Info"),
+                QStringLiteral("document-properties"), &InfoWindowToolbarController::showFinderInfo);
+    toolbarItem(QStringLiteral("copyItem"), QStringLiteral("Copy"), QStringLiteral("edit-copy"),
+                &InfoWindowToolbarController::copyFile);
+    toolbarItem(QStringLiteral("moveItem"), QStringLiteral("Move"), QStringLiteral("go-jump"),
+                &InfoWindowToolbarController::moveFile);
+    toolbarItem(QStringLiteral("trashItem"), QStringLiteral("Move to Trash"), QStringLiteral("user-trash"),
+                &InfoWindowToolbarController::recycleItem);
+    toolbarItem(QStringLiteral("renameItem"), QStringLiteral("Rename"), QStringLiteral("edit-rename"),
+                &InfoWindowToolbarController::renameItems);
+
+    m_openInListMenu->setObjectName(QStringLiteral("openInListMenu"));
+    menuItem(m_openInListMenu, 0, localized(QStringLiteral("This Item"), QString::fromLatin1(tableName)),
+             &InfoWindowToolbarController::openFilesInListView);
+    menuItem(m_openInListMenu, 1, localized(QStringLiteral("Folder Contents"), QString::fromLatin1(tableName)),
+             &InfoWindowToolbarController::openFilesInListView);
+    menuItem(m_openInListMenu, 2, localized(QStringLiteral("All Items"), QString::fromLatin1(tableName)),
+             &InfoWindowToolbarController::openFilesInListView);
+    connect(m_openInListMenu, &QMenu::aboutToShow, this, &InfoWindowToolbarController::updateOpenInListMenu);
+
+    m_copyAttributeMenu->setObjectName(QStringLiteral("copyAttributeMenu"));
+    const char* attributeTitles[] = {"Kind",          "Short Version", "Long Version", "Size",        "Fork Sizes",
+                                     "Created Date",  "Modified Date", "Accessed Date", "Backup Date", "File Type",
+                                     "Creator",       "Path",          "Colon Path",    "Parent",      "Colon Parent"};
+    int tag = 0;
+    for (const char* title : attributeTitles) {
+        menuItem(m_copyAttributeMenu, tag++, localized(QString::fromLatin1(title), QString::fromLatin1(tableName)),
+                 &InfoWindowToolbarController::copyAttribute);
+    }
+
+    const auto menuButton = [this](const QString& objectName, const QString& label, const QString& iconName,
+                                   QMenu* menu) {
+        auto* item = new LocalizableToolBarItem(label, this);
+        item->setObjectName(objectName);
+        item->setTable(QString::fromLatin1(tableName));
+        item->setIcon(QIcon::fromTheme(iconName));
+        item->setMenu(menu);
+        item->awakeFromNib();
+        m_toolbar->addAction(item);
+        if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(item))) {
+            button->setPopupMode(QToolButton::InstantPopup);
+        }
+    };
+    menuButton(QStringLiteral("openInListItem"), QStringLiteral("Open in List"), QStringLiteral("view-list"),
+               m_openInListMenu);
+    menuButton(QStringLiteral("copyAttributeItem"), QStringLiteral("Copy Attribute"), QStringLiteral("edit-paste"),
+               m_copyAttributeMenu);
+}
+
+QAction* InfoWindowToolbarController::toolbarItem(const QString& objectName, const QString& label,
+                                                  const QString& iconName,
+                                                  void (InfoWindowToolbarController::*slot)()) {
+    auto* item = new LocalizableToolBarItem(label, this);
+    item->setObjectName(objectName);
+    item->setTable(QString::fromLatin1(tableName));
+    item->setIcon(QIcon::fromTheme(iconName));
+    item->awakeFromNib();
+    connect(item, &QAction::triggered, this, slot);
+    m_toolbar->addAction(item);
+    return item;
+}
+
+QAction* InfoWindowToolbarController::menuItem(QMenu* menu, int tag, const QString& title,
+                                               void (InfoWindowToolbarController::*slot)()) {
+    QAction* item = menu->addAction(title);
+    item->setProperty(tagProperty, tag);
+    connect(item, &QAction::triggered, this, slot);
+    return item;
+}
+
+QAction* InfoWindowToolbarController::copyAttributeItem(int tag) const {
+    for (QAction* item : m_copyAttributeMenu->actions()) {
+        if (tagOf(item) == tag) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void InfoWindowToolbarController::update(const InfoWindowState& state) {
+    const auto shown = state.shownPath();
+    if (!shown) {
+        return;
+    }
+    const auto enable = [this](std::initializer_list<CopyableAttribute> attributes, bool enabled) {
+        for (const CopyableAttribute attribute : attributes) {
+            if (QAction* item = copyAttributeItem(static_cast<int>(attribute))) {
+                item->setEnabled(enabled);
+            }
+        }
+    };
+    if (shown->fileSystem().isDirectory(*shown)) {
+        enable({CopyableAttribute::shortVersion, CopyableAttribute::longVersion, CopyableAttribute::forkSizes,
+                CopyableAttribute::backupDate, CopyableAttribute::fileType, CopyableAttribute::creator},
+               false);
+        return;
+    }
+    enable({CopyableAttribute::forkSizes}, true);
+    const auto finder = shown->fileSystem().finderAttributes(*shown);
+    const auto fork = finder ? HfsResourceFork::forItem(shown->url().pathBytes()) : nullptr;
+    const bool hasVersion = fork && !fork->resources(QStringLiteral("vers")).isEmpty();
+    enable({CopyableAttribute::shortVersion, CopyableAttribute::longVersion}, hasVersion);
+    enable({CopyableAttribute::backupDate}, finder && finder->lastBackupDate().has_value());
+    enable({CopyableAttribute::fileType, CopyableAttribute::creator}, true);
+}
+
+void InfoWindowToolbarController::updateOpenInListMenu() {
+    if (!m_reactor) {
+        return;
+    }
+    const InfoWindowState state = m_reactor->currentState();
+    const auto shown = state.shownPath();
+    for (QAction* item : m_openInListMenu->actions()) {
+        if (item->isSeparator()) {
+            continue;
+        }
+        if (tagOf(item) == 1) {
+            item->setEnabled(shown && Files::type(*shown) == FileType::directory);
+        } else if (tagOf(item) == 2) {
+            item->setEnabled(state.paths.size() > 1);
+        }
+    }
+}
+
+void InfoWindowToolbarController::revealItemInFinder() {
+    if (m_reactor) {
+        m_reactor->run(GlobalCommands::reveal());
+    }
+}
+
+void InfoWindowToolbarController::openFile() {
+    if (m_reactor) {
+        m_reactor->run(GlobalCommands::open());
+    }
+}
+
+void InfoWindowToolbarController::showFinderInfo() {
+    if (m_reactor) {
+        m_reactor->run(GlobalCommands::finderInfo());
+    }
+}
+
+void InfoWindowToolbarController::copyFile() {
+    if (m_reactor) {
+        m_reactor->run(GlobalCommands::copy());
+    }
+}
+
+void InfoWindowToolbarController::recycleItem() {
+    if (m_reactor) {
+        m_reactor->run(GlobalCommands::trash());
+    }
+}
+
+void InfoWindowToolbarController::moveFile() {
+    if (m_reactor) {
+        m_reactor->run(GlobalCommands::move());
+    }
+}
+
+void InfoWindowToolbarController::renameItems() {
+    if (m_reactor) {
+        m_reactor->run(GlobalCommands::rename(m_reactor->currentState().paths, m_window));
+    }
+}
+
+void InfoWindowToolbarController::openFilesInListView() {
+    if (!m_reactor) {
+        return;
+    }
+    const int tag = tagOf(sender());
+    if (tag == 0) {
+        m_reactor->run(GlobalCommands::list());
+    } else if (tag == 1) {
+        const InfoWindowState state = m_reactor->currentState();
+        const auto shown = state.shownPath();
+        GlobalCommands::Paths contents;
+        if (shown && shown->fileSystem().isDirectory(*shown)) {
+            if (auto entries = shown->fileSystem().contentsOf(*shown)) {
+                contents = std::vector<Path>(entries->begin(), entries->end());
+            }
+        }
+        m_reactor->run(GlobalCommands::list(contents));
+    } else if (tag == 2) {
+        m_reactor->run(GlobalCommands::list(m_reactor->currentState().paths));
+    }
+}
+
+void InfoWindowToolbarController::copyAttribute() {
+    const auto attribute = copyableAttributeFromTag(tagOf(sender()));
+    if (attribute && m_reactor) {
+        m_reactor->run(CopyAttribute(*attribute));
+    }
+}
+
+} // namespace tarrowin
