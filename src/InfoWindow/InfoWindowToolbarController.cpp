@@ -162,45 +162,27 @@ void InfoWindowToolbarController::updateOpenInListMenu() {
     }
 }
 
-void InfoWindowToolbarController::revealItemInFinder() {
-    if (m_reactor) {
-        m_reactor->run(GlobalCommands::reveal());
-    }
-}
+void InfoWindowToolbarController::revealItemInFinder() { runAtStore(GlobalCommands::reveal()); }
 
-void InfoWindowToolbarController::openFile() {
-    if (m_reactor) {
-        m_reactor->run(GlobalCommands::open());
-    }
-}
+void InfoWindowToolbarController::openFile() { runAtStore(GlobalCommands::open()); }
 
-void InfoWindowToolbarController::showFinderInfo() {
-    if (m_reactor) {
-        m_reactor->run(GlobalCommands::finderInfo());
-    }
-}
+void InfoWindowToolbarController::showFinderInfo() { runAtStore(GlobalCommands::finderInfo()); }
 
-void InfoWindowToolbarController::copyFile() {
-    if (m_reactor) {
-        m_reactor->run(GlobalCommands::copy());
-    }
-}
+void InfoWindowToolbarController::copyFile() { runAtStore(GlobalCommands::copy()); }
 
-void InfoWindowToolbarController::recycleItem() {
-    if (m_reactor) {
-        m_reactor->run(GlobalCommands::trash());
-    }
-}
+void InfoWindowToolbarController::recycleItem() { runAtStore(GlobalCommands::trash()); }
 
-void InfoWindowToolbarController::moveFile() {
-    if (m_reactor) {
-        m_reactor->run(GlobalCommands::move());
-    }
-}
+void InfoWindowToolbarController::moveFile() { runAtStore(GlobalCommands::move()); }
 
 void InfoWindowToolbarController::renameItems() {
     if (m_reactor) {
-        m_reactor->run(GlobalCommands::rename(m_reactor->currentState().paths, m_window));
+        runAtStore(GlobalCommands::rename(m_reactor->currentState().paths, m_window));
+    }
+}
+
+void InfoWindowToolbarController::runAtStore(const GlobalCommands& command) {
+    if (m_reactor) {
+        m_reactor->run(command);
     }
 }
 

@@ -14,6 +14,8 @@ class QToolBar;
 
 namespace tarrowin {
 
+class GlobalCommands;
+
 // The Info window's toolbar: the file commands on the shown item (reveal, open, Finder information, copy, move
 // to the Trash, move), rename of every item of the window, the Open in List menu and the Copy Attribute menu,
 // whose items it enables by the kind of the shown item.
@@ -53,6 +55,8 @@ private:
                          void (InfoWindowToolbarController::*slot)());
     QAction* menuItem(QMenu* menu, int tag, const QString& title, void (InfoWindowToolbarController::*slot)());
     QAction* copyAttributeItem(int tag) const;
+    // Without paths the command acts on the shown item, the window's selection.
+    void runAtStore(const GlobalCommands& command);
 
     QPointer<QMainWindow> m_window;
     QToolBar* m_toolbar;
