@@ -3,11 +3,15 @@
 #include "AppDelegate.h"
 #include "ApplicationEvents.h"
 #include "Components/LogBackend.h"
+#include "InfoWindow/BasicInfoController.h"
 #include "InfoWindow/ButtonBarController.h"
+#include "InfoWindow/FinderAttributesController.h"
 #include "InfoWindow/FlagAttributesController.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/PermissionsController.h"
 #include "ui_FileInfoWindow.h"
+
+#include <QPointer>
 
 namespace tarrowin {
 
@@ -27,6 +31,8 @@ InfoWindow::InfoWindow()
     controls.applyFailureLabel = m_ui->applyFailureLabel;
     m_buttons = new ButtonBarController(controls, this);
     connect(m_ui->cancelButton, &QPushButton::clicked, m_window, &QWidget::close);
+    m_basic = new BasicInfoController(m_ui->basicInfoSection, this);
+    m_finder = new FinderAttributesController(m_ui->finderAttributesSection, this);
     m_flags = new FlagAttributesController(m_ui->flagAttributesSection, this);
     m_permissions = new PermissionsController(m_ui->permissionsSection, this);
 }
@@ -65,11 +71,20 @@ void InfoWindow::windowDidLoad()
 // subscribes: the paths and the window are in it already.
 void InfoWindow::wireSections()
 {
+    // Reaches the window without keeping the controller alive.
+    QPointer<QWidget> window = m_window;
+    m_basic->setWindow([window] { return window.data(); });
+    m_basic->setReactor(m_core);
+    m_core->subscribe(m_basic, [section = m_basic](const InfoWindowState& state) { section->update(state); });
+
     m_buttons->setReactor(m_core);
     m_core->subscribe(m_buttons, [section = m_buttons](const InfoWindowState& state) { section->update(state); });
 
     m_flags->setReactor(m_core);
     m_core->subscribe(m_flags, [section = m_flags](const InfoWindowState& state) { section->update(state); });
+
+    m_finder->setReactor(m_core);
+    m_core->subscribe(m_finder, [section = m_finder](const InfoWindowState& state) { section->update(state); });
 
     m_permissions->setReactor(m_core);
     m_core->subscribe(m_permissions,

@@ -15,7 +15,9 @@ class FileInfoWindow;
 
 namespace tarrowin {
 
+class BasicInfoController;
 class ButtonBarController;
+class FinderAttributesController;
 class FlagAttributesController;
 class PermissionsController;
 
@@ -31,7 +33,9 @@ public:
     // The window's store; events can be sent to it before the window is shown.
     const std::shared_ptr<InfoWindowStore>& core() const { return m_core; }
 
+    BasicInfoController* basic() const { return m_basic; }
     ButtonBarController* buttons() const { return m_buttons; }
+    FinderAttributesController* finder() const { return m_finder; }
     FlagAttributesController* flags() const { return m_flags; }
     PermissionsController* permissions() const { return m_permissions; }
 
@@ -47,7 +51,9 @@ private:
     std::unique_ptr<Ui::FileInfoWindow> m_ui;
     QMainWindow* m_window = nullptr;
     // The sections, made with the window and wired to the store once it has loaded.
+    BasicInfoController* m_basic = nullptr;
     ButtonBarController* m_buttons = nullptr;
+    FinderAttributesController* m_finder = nullptr;
     FlagAttributesController* m_flags = nullptr;
     PermissionsController* m_permissions = nullptr;
 };

@@ -87,6 +87,7 @@ TEST_F(InfoWindowTest, ADropLaunchWithNoKeyHeldOpensOneWindowForEveryPath)
     EXPECT_EQ(state.displayed, 0);
     EXPECT_EQ(state.window, window->window());
     EXPECT_TRUE(window->window()->isVisible());
+    EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("first")) << "the sections show the first item";
 
     auto* picker = control<QComboBox>(window, "filePicker");
     EXPECT_TRUE(picker->isVisible());
