@@ -8,6 +8,7 @@
 #include "InfoWindow/FinderAttributesController.h"
 #include "InfoWindow/FlagAttributesController.h"
 #include "InfoWindow/InfoWindowEvents.h"
+#include "InfoWindow/InfoWindowToolbarController.h"
 #include "InfoWindow/PermissionsController.h"
 #include "ui_FileInfoWindow.h"
 
@@ -34,6 +35,7 @@ InfoWindow::InfoWindow()
     m_basic = new BasicInfoController(m_ui->basicInfoSection, this);
     m_finder = new FinderAttributesController(m_ui->finderAttributesSection, this);
     m_flags = new FlagAttributesController(m_ui->flagAttributesSection, this);
+    m_toolbar = new InfoWindowToolbarController(m_window, this);
     m_permissions = new PermissionsController(m_ui->permissionsSection, this);
 }
 
@@ -85,6 +87,9 @@ void InfoWindow::wireSections()
 
     m_finder->setReactor(m_core);
     m_core->subscribe(m_finder, [section = m_finder](const InfoWindowState& state) { section->update(state); });
+
+    m_toolbar->setReactor(m_core);
+    m_core->subscribe(m_toolbar, [section = m_toolbar](const InfoWindowState& state) { section->update(state); });
 
     m_permissions->setReactor(m_core);
     m_core->subscribe(m_permissions,

@@ -19,6 +19,7 @@ class BasicInfoController;
 class ButtonBarController;
 class FinderAttributesController;
 class FlagAttributesController;
+class InfoWindowToolbarController;
 class PermissionsController;
 
 // The controller of one Info window: it owns the window's store, wires the window's sections to it once the
@@ -37,6 +38,7 @@ public:
     ButtonBarController* buttons() const { return m_buttons; }
     FinderAttributesController* finder() const { return m_finder; }
     FlagAttributesController* flags() const { return m_flags; }
+    InfoWindowToolbarController* toolbar() const { return m_toolbar; }
     PermissionsController* permissions() const { return m_permissions; }
 
 protected:
@@ -55,6 +57,7 @@ private:
     ButtonBarController* m_buttons = nullptr;
     FinderAttributesController* m_finder = nullptr;
     FlagAttributesController* m_flags = nullptr;
+    InfoWindowToolbarController* m_toolbar = nullptr;
     PermissionsController* m_permissions = nullptr;
 };
 

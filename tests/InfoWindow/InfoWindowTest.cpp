@@ -4,17 +4,23 @@
 #include "InfoWindow/InfoWindow.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/InfoWindowFactory.h"
+#include "InfoWindow/InfoWindowToolbarController.h"
 #include "InfoWindowFixture.h"
 #include "GlobalCommands.h"
 #include "ItemsTrashed.h"
 #include "Platform/KeyboardSnapshot.h"
 #include "WindowServices.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QToolBar>
+#include <QDeadlineTimer>
 #include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 
 namespace tarrowin::testing {
@@ -112,6 +118,26 @@ TEST_F(InfoWindowTest, AnEditInASectionBringsUpTheApplyButtons)
     EXPECT_EQ(control<QPushButton>(window, "cancelButton")->text(), QStringLiteral("Cancel"));
 }
 
+TEST_F(InfoWindowTest, SaveAndCloseClosesOnlyOnceTheChangesAreWritten)
+{
+    file("taken");
+    const Path item = pathOf(file("item"));
+    InfoWindow* window = open({item});
+    ASSERT_NE(window, nullptr);
+
+    window->core()->send(FieldUpdated(EditableField::name, QStringLiteral("taken")));
+    control<QPushButton>(window, "saveAndCloseButton")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delegate.reactor->currentState().activeWindows.size(), 1u) << "a failed rename keeps the window open";
+    EXPECT_TRUE(control<QLabel>(window, "applyFailureLabel")->isVisible());
+
+    window->core()->send(FieldUpdated(EditableField::name, QStringLiteral("free")));
+    control<QPushButton>(window, "saveAndCloseButton")->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delegate.reactor->currentState().activeWindows.empty());
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("free")));
+}
+
 TEST_F(InfoWindowTest, FollowsRenamesAnnouncedElsewhereUntilItCloses)
 {
     const Path item = pathOf(file("item"));
@@ -147,6 +173,28 @@ TEST_F(InfoWindowTest, ClosesOnceEveryShownItemWentToTheTrash)
     QCoreApplication::processEvents();
     EXPECT_TRUE(delegate.reactor->currentState().activeWindows.empty());
     EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+}
+
+TEST_F(InfoWindowTest, MovingTheOnlyItemToTheTrashFromTheToolbarClosesTheWindow)
+{
+    const QString location = file("doomed");
+    InfoWindow* window = open({pathOf(location)});
+    ASSERT_NE(window, nullptr);
+    QAction* trash = nullptr;
+    for (QAction* action : window->toolbar()->toolbar()->actions()) {
+        if (action->objectName() == QStringLiteral("trashItem")) {
+            trash = action;
+        }
+    }
+    ASSERT_NE(trash, nullptr);
+
+    trash->trigger();
+    QDeadlineTimer deadline(10000);
+    while (!delegate.reactor->currentState().activeWindows.empty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(delegate.reactor->currentState().activeWindows.empty());
+    EXPECT_FALSE(QFileInfo::exists(location));
 }
 
 } // namespace
