@@ -118,11 +118,13 @@ std::optional<QString> edit(const FieldChanges& changes, MutableBasicAttributes&
     return newName;
 }
 
+// Writes back the values read before the Apply, for each writer that was started (a failing one may have
+// written part of its record).
 void rollback(const Path& path, MutableBasicAttributes basic, const MutableAppleAttributes& finder,
-              bool basicWritten, bool finderWritten)
+              bool basicAttempted, bool finderAttempted)
 {
     FileSystem& fileSystem = path.fileSystem();
-    if (basicWritten) {
+    if (basicAttempted) {
         // The writer only writes a record marked as changed.
         basic.setLastModifiedDate(basic.lastModifiedDate());
         try {
@@ -131,7 +133,7 @@ void rollback(const Path& path, MutableBasicAttributes basic, const MutableApple
             LOG_ERROR("failed to rollback basic attributes. path={} error={}", path.description(), error.what());
         }
     }
-    if (finderWritten) {
+    if (finderAttempted) {
         try {
             fileSystem.updateFinderAttributes(path, finder);
         } catch (const std::exception& error) {
@@ -197,19 +199,19 @@ bool AcceptChanges::apply(const InfoWindowState& state, const std::shared_ptr<In
     MutableAppleAttributes finder = finderBefore;
     const std::optional<QString> newName = edit(state.changes, basic, finder);
 
-    bool basicWritten = false;
-    bool finderWritten = false;
+    bool basicAttempted = false;
+    bool finderAttempted = false;
     try {
         if (basic.hasChanges()) {
-            basicWritten = true;
+            basicAttempted = true;
             fileSystem.updateBasicAttributes(path, basic);
         }
         if (finder.hasChanges()) {
-            finderWritten = true;
+            finderAttempted = true;
             fileSystem.updateFinderAttributes(path, finder);
         }
     } catch (const std::exception& error) {
-        rollback(path, basicBefore, finderBefore, basicWritten, finderWritten);
+        rollback(path, basicBefore, finderBefore, basicAttempted, finderAttempted);
         return fail(describe(error));
     }
 
@@ -220,7 +222,7 @@ bool AcceptChanges::apply(const InfoWindowState& state, const std::shared_ptr<In
         if (!moved.succeeded()) {
             LOG_ERROR("unable to rename file. path={} destination={} error={}", path.description(),
                       destination.description(), moved.error().localizedDescription());
-            rollback(path, basicBefore, finderBefore, basicWritten, finderWritten);
+            rollback(path, basicBefore, finderBefore, basicAttempted, finderAttempted);
             return fail(moved.error().localizedDescription());
         }
         // Made again now that the item is there: a folder's URL ends in "/".

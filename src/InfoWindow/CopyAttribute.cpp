@@ -6,6 +6,7 @@
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/DateHelpers.h"
 #include "Utilities/FileSystem.h"
+#include "Utilities/Files.h"
 #include "Utilities/HfsResourceFork.h"
 
 #include <QClipboard>
@@ -61,15 +62,14 @@ std::optional<QString> CopyAttribute::text(CopyableAttribute attribute, const Pa
     case CopyableAttribute::createdDate:
     case CopyableAttribute::modifiedDate:
     case CopyableAttribute::accessedDate: {
-        const auto basic = fileSystem.basicAttributes(item);
-        if (!basic) {
+        const auto dates = Files::dates(item);
+        if (!dates) {
             return std::nullopt;
         }
         if (attribute == CopyableAttribute::createdDate) {
-            return dateText(basic->creationDate());
+            return dateText(dates->creation);
         }
-        return dateText(attribute == CopyableAttribute::modifiedDate ? basic->lastModifiedDate()
-                                                                     : basic->lastAccessedDate());
+        return dateText(attribute == CopyableAttribute::modifiedDate ? dates->lastModified : dates->lastAccessed);
     }
     case CopyableAttribute::fileType:
     case CopyableAttribute::creator: {
