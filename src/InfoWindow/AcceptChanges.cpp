@@ -165,24 +165,24 @@ bool AcceptChanges::apply(const InfoWindowState& state, const std::shared_ptr<In
     };
     const auto shown = state.shownPath();
     if (!shown) {
-        return fail(localizedText("No item is shown."));
+        return fail(localizedText("no item is shown."));
     }
     const Path& path = *shown;
     FileSystem& fileSystem = path.fileSystem();
 
     const Refusals refused = refusals(path, state.changes);
     if (!refused.unwritable.isEmpty()) {
-        return fail(localizedText("Nothing was applied: the %1 cannot be changed here.")
+        return fail(localizedText("%1 cannot be changed here.")
                         .arg(refused.unwritable.join(", ")));
     }
     if (!refused.malformed.isEmpty()) {
-        return fail(localizedText("Nothing was applied: the %1 cannot be set to the value chosen.")
+        return fail(localizedText("%1 cannot be set to the value chosen.")
                         .arg(refused.malformed.join(", ")));
     }
     const auto pendingName = state.changes.find(EditableField::name);
     const auto parent = path.parent().value_or(fileSystem.rootPath());
     if (pendingName != state.changes.end() && !parent.url().appending(pendingName->second.toString())) {
-        return fail(localizedText("Nothing was applied: \"%1\" cannot be used as a name.")
+        return fail(localizedText("\"%1\" cannot be used as a name.")
                         .arg(pendingName->second.toString()));
     }
 
@@ -191,7 +191,7 @@ bool AcceptChanges::apply(const InfoWindowState& state, const std::shared_ptr<In
     const auto basicView = fileSystem.basicAttributes(path);
     const auto finderView = fileSystem.finderAttributes(path);
     if (!basicView || !finderView) {
-        return fail(localizedText("The item can no longer be read."));
+        return fail(localizedText("the item can no longer be read."));
     }
     const MutableBasicAttributes basicBefore(*basicView);
     const MutableAppleAttributes finderBefore(*finderView);
