@@ -3,6 +3,7 @@
 #include "Components/LogBackend.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "ItemsTrashed.h"
+#include "SelectableFileState.h"
 #include "Utilities/AppleAttributeView.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/FileSystem.h"
@@ -26,6 +27,9 @@ template <class T> bool equals(const FieldValue& value, const T& onDisk)
 }
 
 } // namespace
+
+// The toolbar's commands without paths act on the shown item through this.
+static_assert(SelectableFileState<InfoWindowState>);
 
 InfoWindowState::InfoWindowState() : lastUpdate(QDateTime::currentDateTimeUtc()) {}
 
