@@ -8,6 +8,7 @@
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/SectionHelpers.h"
 #include "InfoWindow/UpdateDate.h"
+#include "Platform/Workspace.h"
 #include "Utilities/AppleAttributeView.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/DateHelpers.h"
@@ -18,8 +19,6 @@
 #include "Utilities/Localizable.h"
 
 #include <QComboBox>
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -183,8 +182,7 @@ void BasicInfoController::update(const InfoWindowState& state) {
     const Path folder = item.parent().value_or(fileSystem.rootPath());
     m_locationField->setText(volume + folder.url().path());
 
-    m_iconButton->setPixmap(
-        QFileIconProvider().icon(QFileInfo(item.url().path())).pixmap(iconSize, iconSize));
+    m_iconButton->setPixmap(Workspace::icon(item.url().pathBytes()).pixmap(iconSize, iconSize));
     m_iconModifiedMarker->setVisible(state.changes.count(EditableField::icon) > 0);
 
     showDates(state, item);

@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -175,6 +177,34 @@ TEST_F(BasicInfoControllerTest, TotalSizeIsCalculatedInTheBackgroundCachedAndNev
 
     redraw();
     EXPECT_NE(size->text(), QStringLiteral("Calculating..."));
+}
+
+TEST_F(BasicInfoControllerTest, FoldersAndLinksShowTheirOwnFacts) {
+    const QString holder = directory("holder");
+    QFile first(QDir(holder).filePath("first"));
+    ASSERT_TRUE(first.open(QIODevice::WriteOnly));
+    first.write(QByteArray(100, 'a'));
+    first.close();
+    QFile second(QDir(holder).filePath("second"));
+    ASSERT_TRUE(second.open(QIODevice::WriteOnly));
+    second.write(QByteArray(50, 'b'));
+    second.close();
+    const Path folderItem = pathOf(holder);
+    knownSizes().remove(folderItem);
+    show({folderItem});
+    EXPECT_EQ(child<QLineEdit>("nameField")->text(), QStringLiteral("holder"));
+    EXPECT_NE(child<QLabel>("kindLabel")->text(), QStringLiteral("Unknown File Type"));
+    ASSERT_TRUE(waitFor([&] { return child<QLabel>("totalSizeField")->text() != QStringLiteral("Calculating..."); }));
+    EXPECT_TRUE(child<QLabel>("totalSizeField")->text().contains(QStringLiteral("150")))
+        << child<QLabel>("totalSizeField")->text().toStdString();
+
+    const QString linkLocation = QDir(folder).filePath("dangling");
+    ASSERT_TRUE(QFile::link(QDir(folder).filePath("nowhere"), linkLocation));
+    show({pathOf(linkLocation)});
+    EXPECT_EQ(child<QLineEdit>("nameField")->text(), QStringLiteral("dangling"));
+    EXPECT_FALSE(child<QLabel>("kindLabel")->text().isEmpty());
+    EXPECT_FALSE(child<QLabel>("locationField")->text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return child<QLabel>("totalSizeField")->text() != QStringLiteral("Calculating..."); }));
 }
 
 TEST_F(BasicInfoControllerTest, TagsShowAsTokensColouredByTheirLabel) {
