@@ -87,7 +87,8 @@ TokenField::Layout TokenField::layoutFor(int width) const {
     int x = margin;
     int y = margin;
     for (const TokenCell& cell : m_cells) {
-        const int cellWidth = std::min(metrics.horizontalAdvance(cell.text) + 2 * cellPadding, right - margin);
+        // A pixel of slack: advances are rounded, and a text that fits must not be cut short.
+        const int cellWidth = std::min(metrics.horizontalAdvance(cell.text) + 2 * cellPadding + 2, right - margin);
         if (x > margin && x + cellWidth > right) {
             x = margin;
             y += lineHeight + spacing;
@@ -139,7 +140,7 @@ void TokenField::paintEvent(QPaintEvent* event) {
         painter.drawPath(shape);
         painter.setPen(qGray(fill.rgb()) < 128 ? Qt::white : Qt::black);
         const QString text = QFontMetrics(font()).elidedText(cell.text, Qt::ElideRight,
-                                                             rects[index].width() - 2 * cellPadding);
+                                                             rects[index].width() - 2 * cellPadding + 2);
         painter.drawText(rect, Qt::AlignCenter, text);
     }
 }
