@@ -1,7 +1,9 @@
 #include "AppDelegate.h"
 #include "Components/LogBackend.h"
 #include "InfoWindow/InfoWindowFactory.h"
+#include "MainMenu/ListMenu.h"
 #include "MainMenu/MainMenu.h"
+#include "MainMenu/TrashAndFinderMenu.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/WindowOrder.h"
 
@@ -24,6 +26,10 @@ int main(int argc, char* argv[]) {
     AppDelegate delegate;
     MainMenu mainMenu(&delegate);
     delegate.setMainMenu(&mainMenu);
+    ListMenu listMenu(delegate.reactor);
+    listMenu.fill(mainMenu.listMenu());
+    TrashAndFinderMenu trashAndFinderMenu;
+    trashAndFinderMenu.fill(mainMenu.trashMenu());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
 

@@ -23,6 +23,8 @@ public:
         QStringList buttons;
         QString defaultButton;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        // An image of its own (the application icon) in place of the style's.
+        bool hasOwnImage = false;
     };
 
     explicit AlertAnswerer(QString button) : m_button(std::move(button)) {
@@ -54,6 +56,7 @@ private:
             m_seen.text = box->text();
             m_seen.informativeText = box->informativeText();
             m_seen.icon = box->icon();
+            m_seen.hasOwnImage = box->icon() == QMessageBox::NoIcon && !box->iconPixmap().isNull();
             for (QAbstractButton* button : box->buttons()) {
                 m_seen.buttons.append(button->text());
             }

@@ -5,6 +5,7 @@
 #include "Helpers/ScratchTrash.h"
 #include "Shell/CommandTestStates.h"
 #include "Shell/FakeWindowServices.h"
+#include "Shell/OpenPanels.h"
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>
@@ -47,6 +48,18 @@ TEST_F(GlobalCommandsTest, FileInfoOpensOneInfoWindowHoldingAllThePaths) {
     EXPECT_TRUE(log.contains(QStringLiteral("showing info window. files=[/tmp/a, /tmp/b, /tmp/c]"))) << log.text().toStdString();
     settle();
     EXPECT_EQ(windows.windowCount(), 1u);
+}
+
+TEST_F(GlobalCommandsTest, FileInfoWithoutPathsOrSelectionAsksForItemsAndCancellingOpensNothing) {
+    const auto store = storeOf<StateWithoutSelection>();
+    store->run(GlobalCommands::fileInfo());
+    OpenPanel* panel = shownOpenPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles);
+    panel->reject();
+    settle();
+    EXPECT_EQ(windows.windowCount(), 0u);
+    EXPECT_TRUE(log.contains(QStringLiteral("no files provided. showing file chooser")));
 }
 
 TEST_F(GlobalCommandsTest, AtAWindowsStoreAMissingListIsItsSelectionAsItComes) {
