@@ -1,4 +1,3 @@
-#include "AppDelegate.h"
 #include "InfoWindow/InfoWindow.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "SectionFixture.h"
@@ -13,17 +12,7 @@
 namespace tarrowin::testing {
 namespace {
 
-class InfoWindowScreenshotTest : public InfoWindowFixture {
-protected:
-    void TearDown() override {
-        for (const auto& controller : delegate.reactor->currentState().activeWindows) {
-            controller->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    AppDelegate delegate;
-};
+using InfoWindowScreenshotTest = ApplicationFixture;
 
 // The labels a user reads, visible in the window and without a text.
 QStringList emptyLabels(const QWidget* window) {

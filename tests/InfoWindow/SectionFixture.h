@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppDelegate.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/InfoWindowState.h"
 #include "InfoWindowFixture.h"
@@ -132,6 +133,20 @@ inline bool waitUntil(const std::function<bool()>& condition, int milliseconds =
     }
     return condition();
 }
+
+// Items with the application running: its application-wide store keeps the windows opened meanwhile, which
+// are closed again after each test.
+class ApplicationFixture : public InfoWindowFixture {
+protected:
+    void TearDown() override {
+        for (const auto& controller : delegate.reactor->currentState().activeWindows) {
+            controller->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    AppDelegate delegate;
+};
 
 // A section built into a container, shown offscreen, with a store over the items it is shown.
 template <class Section> class SectionFixture : public InfoWindowFixture {

@@ -1,6 +1,5 @@
 #include "InfoWindow/UpdateDate.h"
 
-#include "AppDelegate.h"
 #include "InfoWindow/DateAdjusterSheet.h"
 #include "InfoWindow/DatePickerSheetController.h"
 #include "SectionFixture.h"
@@ -14,15 +13,8 @@
 namespace tarrowin::testing {
 namespace {
 
-class UpdateDateTest : public InfoWindowFixture {
+class UpdateDateTest : public ApplicationFixture {
 protected:
-    void TearDown() override {
-        for (const auto& controller : delegate.reactor->currentState().activeWindows) {
-            controller->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     void show(const std::vector<Path>& paths) {
         InfoWindowState initial;
         initial.react(Initialized(paths));
@@ -53,7 +45,6 @@ protected:
         return false;
     }
 
-    AppDelegate delegate;
     QWidget window;
     std::shared_ptr<InfoWindowStore> store;
 };
