@@ -3,7 +3,7 @@
 #include "Platform/Workspace.h"
 
 #include "Helpers/FakeFileManagerLog.h"
-#include "Platform/OpenedUrls.h"
+#include "Helpers/OpenedUrls.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

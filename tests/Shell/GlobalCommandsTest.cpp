@@ -2,6 +2,7 @@
 
 #include "Helpers/FakeFileManagerLog.h"
 #include "Helpers/LogCapture.h"
+#include "Helpers/OpenedUrls.h"
 #include "Helpers/ScratchTrash.h"
 #include "Shell/CommandTestStates.h"
 #include "Shell/FakeWindowServices.h"
@@ -95,6 +96,13 @@ TEST_F(GlobalCommandsTest, AtTheApplicationWideStoreOpenOnlyLogsAndTheCasesWitho
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(widget->isVisible()) << "no panel or alert: " << widget->metaObject()->className();
     }
+}
+
+TEST_F(GlobalCommandsTest, OpenOpensEachSelectedItemWithItsDefaultApplication) {
+    OpenedUrls opened;
+    storeOf(StateWithSelection{{pathTo(QStringLiteral("/tmp/a b")), pathTo(QStringLiteral("/tmp/c"))}, {}, {}})
+        ->run(GlobalCommands::open());
+    EXPECT_EQ(opened.urls, (QList<QUrl>{QUrl(QStringLiteral("file:///tmp/a%20b")), QUrl(QStringLiteral("file:///tmp/c"))}));
 }
 
 TEST_F(GlobalCommandsTest, ListWithoutPathsOpensAnEmptyListWindowWithoutAddingItems) {
