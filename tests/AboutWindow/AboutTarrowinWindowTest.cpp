@@ -2,6 +2,7 @@
 #include "AppDelegate.h"
 #include "MainMenu/MainMenu.h"
 #include "MainMenu/MenuCommand.h"
+#include "Helpers/WaitFor.h"
 #include "Shell/RecordingReporter.h"
 
 #include <QAction>
@@ -19,19 +20,6 @@ using namespace tarrowin;
 using namespace tarrowin::testing;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 class AboutWindowTest : public ::testing::Test {
 protected:
@@ -95,7 +83,7 @@ TEST_F(AboutWindowTest, ClosesItselfAfterItsDurationOnlyWithABuildNumber) {
     auto* unnumbered = AboutTarrowinWindow::currentInstance();
     ASSERT_NE(unnumbered, nullptr);
     EXPECT_TRUE(unnumbered->buildVersion()->isHidden());
-    waitFor([] { return false; }, 200);
+    letEventsRun(200);
     EXPECT_EQ(AboutTarrowinWindow::currentInstance(), unnumbered) << "without a build number it stays open";
     unnumbered->close();
     ASSERT_TRUE(waitFor([] { return AboutTarrowinWindow::currentInstance() == nullptr; }));

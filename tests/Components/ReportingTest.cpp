@@ -1,6 +1,7 @@
 #include "Components/Reporting.h"
 #include "Components/ReportingAnalytics.h"
 #include "Components/ReportingCrashes.h"
+#include "Helpers/WaitFor.h"
 #include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <unistd.h>
 
 using namespace tarrowin;
+using tarrowin::testing::letEventsRun;
+using tarrowin::testing::waitFor;
 
 namespace {
 
@@ -85,18 +88,6 @@ private:
     QList<Request> m_requests;
 };
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 QJsonArray eventsOf(const RecordingHttpServer::Request& request) {
     return QJsonDocument::fromJson(request.body).object().value(QStringLiteral("events")).toArray();
 }
@@ -146,7 +137,7 @@ TEST_F(ReportingTest, StaysOffWithoutAUsableConfigurationAndDropsEvents) {
     analytics->setTransmissionInterval(std::chrono::milliseconds(20));
     Reporting::trackEvent(QStringLiteral("Window Opened"), {{QStringLiteral("controller"), QStringLiteral("X")}});
     analytics->transmit();
-    waitFor([] { return false; }, 200);
+    letEventsRun(200);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 

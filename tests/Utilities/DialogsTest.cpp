@@ -1,6 +1,7 @@
 #include "Utilities/Dialogs.h"
 #include "Utilities/FileSystems.h"
 #include "Utilities/OpenPanel.h"
+#include "Helpers/WaitFor.h"
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>
@@ -14,20 +15,10 @@
 #include <mutex>
 
 using namespace tarrowin;
+using tarrowin::testing::letEventsRun;
+using tarrowin::testing::waitFor;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 OpenPanel* openPanel() {
     OpenPanel* found = nullptr;
@@ -106,7 +97,7 @@ TEST_F(DialogsTest, CancellingAnyPanelCallsNothing) {
     Dialogs::chooseDirectory([&answer](const Path& path) { answer.record({path}); });
     ASSERT_NE(openPanel(), nullptr);
     openPanel()->reject();
-    waitFor([] { return false; }, 100);
+    letEventsRun(100);
     EXPECT_EQ(answer.calls, 0);
 }
 
