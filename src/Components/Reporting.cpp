@@ -45,7 +45,7 @@ bool Reporting::start(const QString& secret, const QString& endpoint,
     for (const auto& service : services) {
         service->start(*configuration);
     }
-    log().info(QStringLiteral("reporting started for ") + configuration->endpoint.toString(QUrl::RemoveUserInfo));
+    log().info(QStringLiteral("reporting started for ") + configuration->endpoint.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
     return true;
 }
 
