@@ -42,6 +42,8 @@ public:
     std::shared_ptr<WindowController> sharedHandle();
 
     bool isAnnounced() const { return m_announced; }
+    // The store has let the controller go; it is about to be deleted.
+    bool isReleased() const { return m_released; }
 
 protected:
     // Takes ownership of the window (deleted with the controller) and watches it close.

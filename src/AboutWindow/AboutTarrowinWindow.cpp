@@ -38,7 +38,11 @@ AboutTarrowinWindow::AboutTarrowinWindow(QObject* parent)
 
 AboutTarrowinWindow::~AboutTarrowinWindow() = default;
 
-AboutTarrowinWindow* AboutTarrowinWindow::currentInstance() { return current().data(); }
+AboutTarrowinWindow* AboutTarrowinWindow::currentInstance() {
+    // Between its release and its deletion a closed window must not be brought back.
+    auto* instance = current().data();
+    return instance && !instance->isReleased() ? instance : nullptr;
+}
 
 QLabel* AboutTarrowinWindow::copyrightLabel() const { return m_ui->copyrightLabel; }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST_F(AboutWindowTest, ShowsTheYearAndTheBuildNumberAndIsHeldWhileOpen) {
 
 TEST_F(AboutWindowTest, ChoosingAboutAgainBringsTheOpenWindowForward) {
     delegate.showAboutWindow();
-    auto* first = AboutTarrowinWindow::currentInstance();
+    QPointer<AboutTarrowinWindow> first = AboutTarrowinWindow::currentInstance();
     ASSERT_NE(first, nullptr);
     QWidget other;
     other.show();
@@ -70,11 +71,11 @@ TEST_F(AboutWindowTest, ChoosingAboutAgainBringsTheOpenWindowForward) {
     EXPECT_EQ(usageEvents(), 1u) << "no second window announced itself";
 
     first->close();
-    ASSERT_TRUE(waitFor([] { return AboutTarrowinWindow::currentInstance() == nullptr; }))
-        << "the store let the closed window go";
     delegate.showAboutWindow();
     EXPECT_NE(AboutTarrowinWindow::currentInstance(), nullptr);
+    EXPECT_NE(AboutTarrowinWindow::currentInstance(), first.data()) << "a closed window is not brought back";
     EXPECT_EQ(usageEvents(), 2u);
+    EXPECT_TRUE(waitFor([&first] { return first.isNull(); })) << "the store let the closed window go";
 }
 
 TEST_F(AboutWindowTest, ClosesItselfAfterItsDurationOnlyWithABuildNumber) {
