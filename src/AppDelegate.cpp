@@ -5,7 +5,7 @@
 #include "Components/ReportingAnalytics.h"
 #include "Components/ReportingCrashes.h"
 #include "Components/Settings.h"
-#include "GlobalCommandSite.h"
+#include "GlobalCommands.h"
 #include "LoggingSetup.h"
 #include "MainMenu/MainMenu.h"
 #include "MainMenu/MainWindow.h"
@@ -185,7 +185,7 @@ void AppDelegate::closeKeyWindow() {
     }
 }
 
-void AppDelegate::openOrFocusOnFindWindow() { runGlobalCommand(GlobalCommandKind::showSearch, std::nullopt, reactor); }
+void AppDelegate::openOrFocusOnFindWindow() { reactor->run(GlobalCommands::showSearch()); }
 
 void AppDelegate::showTarrowinInfo() { reactor->run(MenuCommand::fileInfo()); }
 

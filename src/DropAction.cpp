@@ -2,7 +2,7 @@
 
 #include "AppDelegate.h"
 #include "Components/Logger.h"
-#include "GlobalCommandSite.h"
+#include "GlobalCommands.h"
 
 namespace tarrowin {
 
@@ -86,20 +86,22 @@ std::optional<DropAction> DropAction::defaultAction(const DropKeys& keys) {
 void DropAction::execute(const std::vector<Path>& paths) const {
     const auto& store = AppDelegate::shared()->reactor;
     switch (m_case) {
+    // Always a present list, so that no command falls back to a selection.
     case info:
-        runGlobalCommand(GlobalCommandKind::fileInfo, paths, store);
+        store->run(GlobalCommands::fileInfo(paths));
         return;
     case list:
-        runGlobalCommand(GlobalCommandKind::list, paths, store);
+        store->run(GlobalCommands::list(paths));
         return;
     case rename:
-        runGlobalCommand(GlobalCommandKind::rename, paths, store);
+        // Without a parent window the rename dialog stands alone.
+        store->run(GlobalCommands::rename(paths, nullptr));
         return;
     case move:
-        runGlobalCommand(GlobalCommandKind::move, paths, store);
+        store->run(GlobalCommands::move(paths));
         return;
     case copy:
-        runGlobalCommand(GlobalCommandKind::copy, paths, store);
+        store->run(GlobalCommands::copy(paths));
         return;
     case group:
     case alias:

@@ -1,7 +1,7 @@
 #include "StartupAction.h"
 
 #include "AppDelegate.h"
-#include "GlobalCommandSite.h"
+#include "GlobalCommands.h"
 
 #include <array>
 
@@ -27,10 +27,10 @@ void StartupAction::execute() const {
     case none:
         return;
     case newList:
-        runGlobalCommand(GlobalCommandKind::list, std::nullopt, AppDelegate::shared()->reactor);
+        AppDelegate::shared()->reactor->run(GlobalCommands::list());
         return;
     case find:
-        runGlobalCommand(GlobalCommandKind::showSearch, std::nullopt, AppDelegate::shared()->reactor);
+        AppDelegate::shared()->reactor->run(GlobalCommands::showSearch());
         return;
     }
 }

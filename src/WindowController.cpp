@@ -31,8 +31,16 @@ QString demangled(const char* name) {
 WindowController::WindowController(QObject* parent) : QObject(parent) {}
 
 WindowController::~WindowController() {
-    // Going away is not a close the store has to hear of: the store let this controller go already.
+    // Normally the store let this controller go already. One deleted while the store still holds it leaves the
+    // store now, so that nothing there points at it any more.
+    const bool stillHeld = !m_released && !m_handle.expired();
+    m_released = true;
     m_closing = true;
+    if (stillHeld) {
+        if (auto* delegate = AppDelegate::shared()) {
+            delegate->reactor->send(ApplicationEvents::windowClosed(this));
+        }
+    }
     if (m_window) {
         m_window->removeEventFilter(this);
         delete m_window.data();
@@ -96,9 +104,11 @@ std::shared_ptr<WindowController> WindowController::sharedHandle() {
     }
     // The last owner may let go on any thread, and possibly while this controller is still running one of its
     // own functions (its window's close); deleting later on the controller's own thread covers both.
-    std::shared_ptr<WindowController> handle(this, [](WindowController* controller) {
-        controller->m_released = true;
-        controller->deleteLater();
+    std::shared_ptr<WindowController> handle(this, [guard = QPointer<WindowController>(this)](WindowController*) {
+        if (guard && !guard->m_released) {
+            guard->m_released = true;
+            guard->deleteLater();
+        }
     });
     m_handle = handle;
     return handle;

@@ -25,6 +25,10 @@ int main(int argc, char* argv[]) {
 
     AppDelegate delegate;
     MainMenu mainMenu(&delegate);
+    ListMenu listMenu(delegate.reactor);
+    listMenu.fill(mainMenu.listMenu());
+    TrashAndFinderMenu trashAndFinderMenu;
+    trashAndFinderMenu.fill(mainMenu.trashMenu());
     delegate.setMainMenu(&mainMenu);
     ListMenu listMenu(delegate.reactor);
     listMenu.fill(mainMenu.listMenu());

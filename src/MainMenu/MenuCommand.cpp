@@ -2,7 +2,7 @@
 
 #include "AboutWindow/AboutTarrowinWindow.h"
 #include "Components/MainThread.h"
-#include "GlobalCommandSite.h"
+#include "GlobalCommands.h"
 
 namespace tarrowin {
 
@@ -28,16 +28,16 @@ void MenuCommand::execute(const GlobalState& state, const std::shared_ptr<StateS
     (void)state;
     switch (m_case) {
     case Case::list:
-        runGlobalCommand(GlobalCommandKind::list, m_paths, core);
+        core->run(GlobalCommands::list(m_paths));
         return;
     case Case::fileInfo:
-        runGlobalCommand(GlobalCommandKind::fileInfo, std::nullopt, core);
+        core->run(GlobalCommands::fileInfo());
         return;
     case Case::finderInfo:
-        runGlobalCommand(GlobalCommandKind::finderInfo, std::nullopt, core);
+        core->run(GlobalCommands::finderInfo());
         return;
     case Case::preferences:
-        runGlobalCommand(GlobalCommandKind::showPreferences, std::nullopt, core);
+        core->run(GlobalCommands::showPreferences());
         return;
     case Case::about: {
         const auto duration = m_duration;

@@ -166,3 +166,12 @@ TEST_F(WindowLifetimeTest, FrontControllerIsTheMostRecentlyActivatedOfExactlyTha
     }
     EXPECT_EQ(delegate.frontController<ListLikeWindow>(), nullptr);
 }
+
+TEST_F(WindowLifetimeTest, AControllerDeletedWhileHeldLeavesTheStoreAtOnce) {
+    auto* controller = new ListLikeWindow();
+    controller->showWindow();
+    ASSERT_TRUE(delegate.reactor->currentState().contains(controller));
+    delete controller;
+    EXPECT_TRUE(delegate.reactor->currentState().activeWindows.empty());
+    deleteReleasedControllers();
+}
