@@ -8,10 +8,8 @@ namespace tarrowin {
 
 namespace {
 
-const Logger& preferencesLog() {
-    static const Logger logger(QStringLiteral("AppPreferences"));
-    return logger;
-}
+// Made when needed, so that it always writes through the logging set up by then.
+Logger preferencesLog() { return Logger(QStringLiteral("AppPreferences")); }
 
 struct CaseFacts {
     DropAction::Case value;

@@ -30,10 +30,6 @@ int main(int argc, char* argv[]) {
     TrashAndFinderMenu trashAndFinderMenu;
     trashAndFinderMenu.fill(mainMenu.trashMenu());
     delegate.setMainMenu(&mainMenu);
-    ListMenu listMenu(delegate.reactor);
-    listMenu.fill(mainMenu.listMenu());
-    TrashAndFinderMenu trashAndFinderMenu;
-    trashAndFinderMenu.fill(mainMenu.trashMenu());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
 

@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "BackendLogHandler.h"
 #include "Helpers/LogCapture.h"
 #include "Components/Settings.h"
 #include "MainMenu/MenuCommand.h"
@@ -103,6 +104,9 @@ TEST_F(MenuCommandTest, LaunchRunsTheStartupActionOrThePendingDropLaunch) {
 
 TEST_F(MenuCommandTest, TheDropActionsWithoutACommandOnlyLogThatTheyAreUnsupported) {
     LogCapture log;
+    if (!LoggingSystem::isBootstrapped()) {
+        LoggingSystem::bootstrap([](const QString& label) { return std::make_unique<BackendLogHandler>(label, LogMetadata()); });
+    }
     DropAction(DropAction::similar).execute({pathOf("/tmp/a")});
     settle();
     EXPECT_EQ(windows.windowCount(), 0u);
