@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QCoreApplication>
 #include <QStorageInfo>
 
 #include <sys/stat.h>
@@ -117,8 +118,10 @@ QString MountTable::volumeName(const Mount& mount)
     const QStorageInfo storage(QString::fromUtf8(mount.mountPoint));
     if (storage.isValid() && !storage.name().isEmpty())
         return storage.name();
+    // The start-up volume seldom has a label here, and "/" has no last component to stand in for one; the
+    // windows put the volume's name straight before a folder's path, so "/" would read "//home".
     if (mount.mountPoint == "/")
-        return QStringLiteral("/");
+        return QCoreApplication::translate("FileSystem", "Computer");
     return QString::fromUtf8(mount.mountPoint.mid(mount.mountPoint.lastIndexOf('/') + 1));
 }
 

@@ -18,7 +18,7 @@ Volume FileSystems::rootVolume()
     FileSystem& system = defaultSystem();
     const QList<Mount> mounts = MountTable::read();
     const std::optional<Mount> root = MountTable::mountContaining(mounts, "/");
-    const QString name = root ? MountTable::volumeName(*root) : QStringLiteral("/");
+    const QString name = MountTable::volumeName(root.value_or(Mount{"/", {}, 0}));
     return Volume{name, Path(system, FileUrl::fromBytesExactly("/")), true};
 }
 

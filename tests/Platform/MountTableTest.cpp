@@ -39,7 +39,9 @@ TEST(MountTableTest, PseudoAndNetworkFileSystems)
 TEST(MountTableTest, TheNameIsTheLabelElseTheLastComponent)
 {
     EXPECT_EQ(MountTable::volumeName({"/nonexistent/mount/Backup", "ext4", 0}), QStringLiteral("Backup"));
-    EXPECT_FALSE(MountTable::volumeName({"/", "ext4", 0}).isEmpty());
+    const QString rootName = MountTable::volumeName({"/", "ext4", 0});
+    EXPECT_FALSE(rootName.isEmpty());
+    EXPECT_FALSE(rootName.endsWith(QLatin1Char('/'))) << "a location would read //folder";
     const std::optional<Mount> root = MountTable::mountContaining(MountTable::read(), "/");
     ASSERT_TRUE(root.has_value());
     EXPECT_EQ(root->mountPoint, "/");
