@@ -108,7 +108,6 @@ TEST_F(BasicInfoControllerTest, DatePopupsShowTheDatesAndTheirChoicesBecomePendi
 }
 
 TEST_F(BasicInfoControllerTest, AnItemWithoutCreationDateDisablesOnlyItsOwnCreatedPopup) {
-    NoBirthTimeFileSystem noBirthTimes;
     const Path bornUnknown = pathOf(file("unborn"), noBirthTimes);
     const Path born = pathOf(file("born"));
     show({bornUnknown, born});

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -166,6 +167,11 @@ protected:
         redraw();
     }
     void redraw() { section->update(store->currentState()); }
+    void TearDown() override {
+        // Sizes are computed in the background on the shown paths, whose file systems must outlive the work.
+        QThreadPool::globalInstance()->waitForDone();
+        InfoWindowFixture::TearDown();
+    }
     template <class Widget> Widget* child(const char* name) {
         auto* widget = container.findChild<Widget*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -174,6 +180,7 @@ protected:
     bool shown(const char* name) { return child<QWidget>(name)->isVisibleTo(&container); }
     static bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition); }
 
+    NoBirthTimeFileSystem noBirthTimes;
     QWidget container;
     std::unique_ptr<Section> section;
     std::shared_ptr<InfoWindowStore> store;
