@@ -2,7 +2,6 @@
 
 #include "AppDelegate.h"
 #include "ApplicationEvents.h"
-#include "MainMenu/MainMenu.h"
 #include "Platform/WindowOrder.h"
 
 #include <QEvent>
@@ -66,7 +65,6 @@ void WindowController::showWindow() {
     }
     if (!m_loaded) {
         m_loaded = true;
-        MainMenu::installOn(m_window);
         windowDidLoad();
     }
     if (!m_window) {

@@ -38,6 +38,9 @@ MainMenu::MainMenu(AppDelegate* delegate, QObject* parent) : QObject(parent) {
 
     m_listMenu = addMenu(QStringLiteral("List"));
     m_trashMenu = addMenu(QStringLiteral("Trash"));
+    if (qApp) {
+        qApp->installEventFilter(this);
+    }
 
     for (auto* menu : m_menus) {
         LocalizedControls::awakeFromInterface(menu);
@@ -89,21 +92,33 @@ void MainMenu::showFilledMenus() const {
 }
 
 void MainMenu::installOn(QWidget* window) {
-    auto* delegate = AppDelegate::shared();
-    if (!window || !delegate || !delegate->mainMenu() || qobject_cast<QDialog*>(window)) {
+    if (auto* delegate = AppDelegate::shared(); delegate && delegate->mainMenu()) {
+        delegate->mainMenu()->attachTo(window);
+    }
+}
+
+void MainMenu::attachTo(QWidget* window) const {
+    if (!window || !window->isWindow() || window->windowType() != Qt::Window || qobject_cast<QDialog*>(window)) {
         return;
     }
     if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
         // An interface file's own menu bar is empty unless its window fills it.
         auto* ownBar = qobject_cast<QMenuBar*>(mainWindow->menuWidget());
         if (!mainWindow->menuWidget() || (ownBar && ownBar->actions().isEmpty())) {
-            mainWindow->setMenuBar(delegate->mainMenu()->makeMenuBar(mainWindow));
+            mainWindow->setMenuBar(makeMenuBar(mainWindow));
         }
         return;
     }
     if (auto* layout = window->layout(); layout && !layout->menuBar()) {
-        layout->setMenuBar(delegate->mainMenu()->makeMenuBar(window));
+        layout->setMenuBar(makeMenuBar(window));
     }
+}
+
+bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        attachTo(static_cast<QWidget*>(watched));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace tarrowin

@@ -40,6 +40,12 @@ public:
     // Gives the window the main menu's menu bar, unless it is a dialog or already has one. Uses the application
     // delegate's main menu; without one it does nothing.
     static void installOn(QWidget* window);
+    // The same with this main menu.
+    void attachTo(QWidget* window) const;
+
+protected:
+    // Every top-level window gets the menu bar when it is first shown, whoever shows it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QMenu* addMenu(const QString& title, int tag = 0);

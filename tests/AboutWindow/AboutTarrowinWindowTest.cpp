@@ -11,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QDialog>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QThread>
@@ -112,6 +114,12 @@ TEST_F(AboutWindowTest, EveryWindowShowsTheMainMenuAndItsFirstFileItemClosesTheK
         }
     }
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Tarrowin"), QStringLiteral("File"), QStringLiteral("Find")}));
+    QMainWindow shownElsewhere;
+    shownElsewhere.show();
+    EXPECT_NE(shownElsewhere.findChild<QMenuBar*>(), nullptr) << "a window shown without its controller has it too";
+    QDialog dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.findChild<QMenuBar*>(), nullptr) << "dialogs and sheets do not";
 
     QAction* file = menu.itemWithTag(1);
     ASSERT_NE(file, nullptr);
