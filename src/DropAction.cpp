@@ -82,7 +82,12 @@ std::optional<DropAction> DropAction::defaultAction(const DropKeys& keys) {
 }
 
 void DropAction::execute(const std::vector<Path>& paths) const {
-    const auto& store = AppDelegate::shared()->reactor;
+    auto* delegate = AppDelegate::shared();
+    if (!delegate) {
+        preferencesLog().error(QStringLiteral("no application to run the drop action at: ") + rawValue());
+        return;
+    }
+    const auto& store = delegate->reactor;
     switch (m_case) {
     // Always a present list, so that no command falls back to a selection.
     case info:

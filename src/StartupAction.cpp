@@ -23,14 +23,18 @@ std::optional<StartupAction> StartupAction::fromRawValue(const QString& text) {
 }
 
 void StartupAction::execute() const {
+    auto* delegate = AppDelegate::shared();
+    if (!delegate) {
+        return;
+    }
     switch (m_case) {
     case none:
         return;
     case newList:
-        AppDelegate::shared()->reactor->run(GlobalCommands::list());
+        delegate->reactor->run(GlobalCommands::list());
         return;
     case find:
-        AppDelegate::shared()->reactor->run(GlobalCommands::showSearch());
+        delegate->reactor->run(GlobalCommands::showSearch());
         return;
     }
 }

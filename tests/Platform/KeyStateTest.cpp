@@ -1,3 +1,4 @@
+#include "Platform/KeyState.h"
 #include "Platform/KeyboardSnapshot.h"
 
 #include <X11/keysym.h>
@@ -76,4 +77,16 @@ TEST(KeyboardSnapshot, AnUnreadableKeyboardHoldsNoKeyAndSaysWhy) {
         EXPECT_FALSE(snapshot.isKeyDown(code));
     }
     EXPECT_EQ(snapshot.modifiers(), Qt::NoModifier);
+}
+
+TEST(KeyState, WithoutADisplayNoKeyIsHeldAndTheReasonSaysSo) {
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    const KeyboardSnapshot snapshot = KeyState::current();
+    if (!display.isNull()) {
+        qputenv("DISPLAY", display);
+    }
+    EXPECT_FALSE(snapshot.isReadable());
+    EXPECT_TRUE(snapshot.unreadableReason().contains(QStringLiteral("display"))) << snapshot.unreadableReason().toStdString();
+    EXPECT_FALSE(snapshot.isKeyDown(15));
 }
