@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "BackendLogHandler.h"
 #include "Helpers/LogCapture.h"
+#include "Helpers/OpenPanelChoices.h"
 #include "Components/Settings.h"
 #include "MainMenu/MenuCommand.h"
 #include "Shell/FakeWindowServices.h"
@@ -17,15 +18,6 @@ using namespace tarrowin::testing;
 namespace {
 
 Path pathOf(const char* text) { return Path(FileSystems::defaultSystem(), FileUrl::fromPath(QString::fromUtf8(text))); }
-
-OpenPanel* visiblePanel() {
-    for (auto* widget : QApplication::topLevelWidgets()) {
-        if (auto* panel = qobject_cast<OpenPanel*>(widget); panel && panel->isVisible()) {
-            return panel;
-        }
-    }
-    return nullptr;
-}
 
 class MenuCommandTest : public ::testing::Test {
 protected:
@@ -68,8 +60,8 @@ TEST_F(MenuCommandTest, FindAndPreferencesOpenANewWindowEveryTime) {
 
 TEST_F(MenuCommandTest, InfoAsksForItemsAndCancellingOpensNothing) {
     delegate.showTarrowinInfo();
-    ASSERT_TRUE(eventually([] { return visiblePanel() != nullptr; }));
-    visiblePanel()->reject();
+    ASSERT_TRUE(eventually([] { return shownOpenPanel() != nullptr; }));
+    shownOpenPanel()->reject();
     settle();
     EXPECT_TRUE(windows.infoWindows.empty());
 }

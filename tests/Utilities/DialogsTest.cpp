@@ -1,7 +1,7 @@
 #include "Utilities/Dialogs.h"
 #include "Utilities/FileSystems.h"
 #include "Utilities/OpenPanel.h"
-#include "Helpers/WaitFor.h"
+#include "Helpers/OpenPanelChoices.h"
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>
@@ -15,34 +15,12 @@
 #include <mutex>
 
 using namespace tarrowin;
+using tarrowin::testing::chooseInPanel;
 using tarrowin::testing::letEventsRun;
+using tarrowin::testing::shownOpenPanel;
 using tarrowin::testing::waitFor;
 
 namespace {
-
-OpenPanel* openPanel() {
-    OpenPanel* found = nullptr;
-    waitFor([&found] {
-        for (auto* widget : QApplication::topLevelWidgets()) {
-            if (auto* panel = qobject_cast<OpenPanel*>(widget); panel && panel->isVisible()) {
-                found = panel;
-            }
-        }
-        return found != nullptr;
-    });
-    return found;
-}
-
-// Picks names in the panel as the user types them, and presses OK.
-void choose(OpenPanel* panel, const QString& folder, const QStringList& names) {
-    panel->setDirectory(folder);
-    if (names.size() == 1) {
-        panel->selectFile(names.first());
-    } else {
-        panel->selectFile(QStringLiteral("\"") + names.join(QStringLiteral("\" \"")) + QStringLiteral("\""));
-    }
-    panel->accept();
-}
 
 // What a callback heard, from whichever thread it ran on.
 struct Answer {
@@ -89,14 +67,14 @@ protected:
 TEST_F(DialogsTest, CancellingAnyPanelCallsNothing) {
     Answer answer;
     Dialogs::chooseFile(true, [&answer](const Path& path) { answer.record({path}); });
-    ASSERT_NE(openPanel(), nullptr);
-    openPanel()->reject();
+    ASSERT_NE(shownOpenPanel(), nullptr);
+    shownOpenPanel()->reject();
     Dialogs::chooseFiles(true, true, [&answer](const std::vector<Path>& paths) { answer.record(paths); });
-    ASSERT_NE(openPanel(), nullptr);
-    openPanel()->reject();
+    ASSERT_NE(shownOpenPanel(), nullptr);
+    shownOpenPanel()->reject();
     Dialogs::chooseDirectory([&answer](const Path& path) { answer.record({path}); });
-    ASSERT_NE(openPanel(), nullptr);
-    openPanel()->reject();
+    ASSERT_NE(shownOpenPanel(), nullptr);
+    shownOpenPanel()->reject();
     letEventsRun(100);
     EXPECT_EQ(answer.calls, 0);
 }
@@ -104,11 +82,11 @@ TEST_F(DialogsTest, CancellingAnyPanelCallsNothing) {
 TEST_F(DialogsTest, SeveralItemsArriveTogetherInThePanelsOrderOnABackgroundThread) {
     Answer answer;
     Dialogs::chooseFiles(true, true, [&answer](const std::vector<Path>& paths) { answer.record(paths); });
-    auto* panel = openPanel();
+    auto* panel = shownOpenPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->filter().testFlag(QDir::Hidden)) << "hidden items are shown";
     EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
-    choose(panel, folder, {QStringLiteral("two.txt"), QStringLiteral(".hidden"), QStringLiteral("Folder")});
+    chooseInPanel(panel, folder, {QStringLiteral("two.txt"), QStringLiteral(".hidden"), QStringLiteral("Folder")});
 
     ASSERT_TRUE(waitFor([&answer] { return answer.calls == 1; }));
     EXPECT_FALSE(answer.onMainThread);
@@ -124,21 +102,21 @@ TEST_F(DialogsTest, SeveralItemsArriveTogetherInThePanelsOrderOnABackgroundThrea
 TEST_F(DialogsTest, TheFolderPanelsOfferOnlyFolders) {
     Answer several;
     Dialogs::chooseFiles(true, false, [&several](const std::vector<Path>& paths) { several.record(paths); });
-    auto* panel = openPanel();
+    auto* panel = shownOpenPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(panel->testOption(QFileDialog::ShowDirsOnly));
-    choose(panel, folder, {QStringLiteral("Folder"), QStringLiteral("Other")});
+    chooseInPanel(panel, folder, {QStringLiteral("Folder"), QStringLiteral("Other")});
     ASSERT_TRUE(waitFor([&several] { return several.calls == 1; }));
     ASSERT_EQ(several.paths.size(), 2u);
     EXPECT_EQ(several.paths[1].url().pathBytes(), QFile::encodeName(at("Other")));
 
     Answer one;
     Dialogs::chooseDirectory([&one](const Path& path) { one.record({path}); });
-    panel = openPanel();
+    panel = shownOpenPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
-    choose(panel, folder, {QStringLiteral("Folder")});
+    chooseInPanel(panel, folder, {QStringLiteral("Folder")});
     ASSERT_TRUE(waitFor([&one] { return one.calls == 1; }));
     EXPECT_FALSE(one.onMainThread);
     ASSERT_EQ(one.paths.size(), 1u);
@@ -149,9 +127,9 @@ TEST_F(DialogsTest, OneFileOrFolderArrivesOnTheMainThread) {
     for (const char* name : {"one.txt", "Folder"}) {
         Answer answer;
         Dialogs::chooseFile(true, [&answer](const Path& path) { answer.record({path}); });
-        auto* panel = openPanel();
+        auto* panel = shownOpenPanel();
         ASSERT_NE(panel, nullptr);
-        choose(panel, folder, {QString::fromLatin1(name)});
+        chooseInPanel(panel, folder, {QString::fromLatin1(name)});
         ASSERT_TRUE(waitFor([&answer] { return answer.calls == 1; })) << name;
         EXPECT_TRUE(answer.onMainThread);
         ASSERT_EQ(answer.paths.size(), 1u);
