@@ -52,33 +52,46 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
-# L alone chooses a new list; held while the application starts, as while dropping.
-xdotool keydown l
-"$app" "$dropped" >"$work/tarrowin.out" 2>&1 &
-app_pid=$!
-
 log_folder=$XDG_DATA_HOME/org.tarrowin.Tarrowin/logs/full
-expected_choice="found default drop key setting: list"
-expected_launch="final action [list] with paths [$dropped]"
-# The log reaches its file when the application quits: let it show its first window, then end it.
-for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --pid "$app_pid" >/dev/null 2>&1 && break
-  sleep 0.1
-done
-kill -TERM "$app_pid" 2>/dev/null || true
-wait "$app_pid" 2>/dev/null || true
-app_pid=
-xdotool keyup l
+
+# Starts the application with the file while KEY is held, as while dropping, and checks the full log for each
+# of the lines that follow.
+launch_holding() {
+  local key=$1
+  shift
+  rm -rf "$log_folder"
+  xdotool keydown "$key"
+  "$app" "$dropped" >"$work/tarrowin.out" 2>&1 &
+  app_pid=$!
+  # The log reaches its file when the application quits: let it show its first window, then end it.
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --pid "$app_pid" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  kill -TERM "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=
+  xdotool keyup "$key"
+
+  local failed=0
+  for expected in "$@"; do
+    if ! grep -rqsF "$expected" "$log_folder"; then
+      echo "holding $key, the full log lacks: $expected"
+      failed=1
+    fi
+  done
+  if [ "$failed" != 0 ]; then
+    echo "--- full log"; cat "$log_folder"/*/* "$log_folder"/* 2>/dev/null || true
+    echo "--- output"; cat "$work/tarrowin.out"
+  fi
+  return $failed
+}
 
 status=0
-for expected in "$expected_choice" "$expected_launch" "drop launch detected. action=list"; do
-  if ! grep -rqsF "$expected" "$log_folder"; then
-    echo "the full log lacks: $expected"
-    status=1
-  fi
-done
-if [ "$status" != 0 ]; then
-  echo "--- full log"; cat "$log_folder"/* 2>/dev/null || true
-  echo "--- output"; cat "$work/tarrowin.out"
-fi
+# L alone chooses a new list.
+launch_holding l "found default drop key setting: list" "final action [list] with paths [$dropped]" \
+  "drop launch detected. action=list" || status=1
+# Ctrl is the command key: alone it chooses to ask, which only says it is unsupported.
+launch_holding Control_L "keyboard state: DropKeys(characters: nil, modifiers: 1)" \
+  "found default drop key setting: ask" "unsupported drop action: ask" || status=1
 exit $status
