@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 
 #include <chrono>
@@ -104,6 +105,15 @@ DropAction AppDelegate::chooseDropAction(const DropKeys& held) const {
 }
 
 void AppDelegate::openFiles(const QStringList& paths) {
+    QList<QByteArray> pathBytes;
+    pathBytes.reserve(paths.size());
+    for (const auto& text : paths) {
+        pathBytes.append(QFile::encodeName(text));
+    }
+    openFiles(pathBytes);
+}
+
+void AppDelegate::openFiles(const QList<QByteArray>& pathBytes) {
     const KeyboardSnapshot snapshot = m_readKeyboard ? m_readKeyboard() : KeyboardSnapshot();
     if (!snapshot.isReadable()) {
         m_log.info(QStringLiteral("no key counts as held: ") + snapshot.unreadableReason());
@@ -113,9 +123,9 @@ void AppDelegate::openFiles(const QStringList& paths) {
     const DropAction action = chooseDropAction(held);
 
     std::vector<Path> dropped;
-    dropped.reserve(static_cast<std::size_t>(paths.size()));
-    for (const auto& text : paths) {
-        dropped.emplace_back(FileSystems::defaultSystem(), FileUrl::fromPath(text));
+    dropped.reserve(static_cast<std::size_t>(pathBytes.size()));
+    for (const auto& bytes : pathBytes) {
+        dropped.emplace_back(FileSystems::defaultSystem(), FileUrl::fromPathBytes(bytes));
     }
     m_dropLaunch = DropLaunch{action, std::move(dropped)};
     m_log.debug(QStringLiteral("final action [") + action.rawValue() + QStringLiteral("] with paths ") +

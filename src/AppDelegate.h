@@ -51,6 +51,8 @@ public:
     // Files opened with the application (the command line's paths) before launching has finished: chooses the
     // drop action from the keys held now and keeps it with the paths as the pending drop launch.
     void openFiles(const QStringList& paths);
+    // The same for paths as the command line gives them: names on Linux are bytes and need not be UTF-8.
+    void openFiles(const QList<QByteArray>& pathBytes);
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
 

@@ -4,15 +4,21 @@
 #include "DropKeys.h"
 #include "ModifierKeys.h"
 #include "StartupAction.h"
+#include "Utilities/FileSystem.h"
+
+#include "Support/TestEnvironment.h"
 
 #include <QFile>
 #include <QJsonObject>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 using namespace tarrowin;
+using tarrowin::testing::TestEnvironment;
 
 namespace {
 
@@ -105,6 +111,25 @@ TEST(DropLaunch, TheLastOpenRequestBeforeLaunchIsTheOneKept) {
     EXPECT_EQ(delegate.dropLaunch()->action, DropAction::rename);
     ASSERT_EQ(delegate.dropLaunch()->paths.size(), 1u);
     EXPECT_EQ(delegate.dropLaunch()->paths[0].description(), QStringLiteral("/tmp/second"));
+}
+
+TEST(DropLaunch, APathThatIsNotUtf8ReachesTheSameItem) {
+    const QByteArray folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("drop-bytes")));
+    const QByteArray item = folder + "/caf\xe9 \xff.txt";
+    const int descriptor = ::open(item.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(descriptor, 0);
+    ::close(descriptor);
+
+    AppDelegate delegate;
+    delegate.setKeyboardReader([] { return holding({}); });
+    delegate.openFiles(QList<QByteArray>{item, QByteArray("relative-name")});
+    ASSERT_TRUE(delegate.dropLaunch());
+    const auto& paths = delegate.dropLaunch()->paths;
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0].url().pathBytes(), item);
+    EXPECT_TRUE(paths[0].fileSystem().exists(paths[0]));
+    EXPECT_TRUE(paths[0].description().contains(QChar::ReplacementCharacter));
+    EXPECT_TRUE(paths[1].url().pathBytes().startsWith('/')) << "relative paths are taken from the current folder";
 }
 
 TEST(ModifierKeys, TakesTheFourModifiersFromTheToolkitFlagsInTheirOwnBits) {
