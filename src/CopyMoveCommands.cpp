@@ -1,5 +1,6 @@
 #include "CopyMoveCommands.h"
 
+#include "ApplicationIcon.h"
 #include "Components/Concurrency.h"
 #include "Components/LogBackend.h"
 #include "Components/MainThread.h"
@@ -21,7 +22,7 @@ namespace {
 
 const QString table = QStringLiteral("ReactorCommon");
 
-QIcon applicationIcon() { return QIcon::fromTheme(QStringLiteral("tarrowin"), QApplication::windowIcon()); }
+QIcon applicationIcon() { return ApplicationIcon::icon(); }
 
 void setApplicationIcon(QMessageBox& alert) {
     const QIcon icon = applicationIcon();

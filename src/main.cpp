@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "ApplicationIcon.h"
 #include "Components/LogBackend.h"
 #include "InfoWindow/InfoWindowFactory.h"
 #include "MainMenu/ListMenu.h"
@@ -17,7 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tarrowin"));
     QApplication::setOrganizationDomain(QStringLiteral("tarrowin.org"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarrowin.Tarrowin"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tarrowin")));
+    QApplication::setWindowIcon(ApplicationIcon::icon());
     TerminationSignals::quitApplicationOnSignal();
     WindowOrder::install();
 
@@ -34,7 +35,12 @@ int main(int argc, char* argv[]) {
                      [&delegate] { delegate.applicationWillTerminate(); });
 
     // The files the desktop opens with the application (its entry's %F) arrive before launching has finished.
-    const QStringList paths = QCoreApplication::arguments().mid(1);
+    // They are taken from argv as bytes, after Qt has removed its own options: decoding them as text would
+    // lose the bytes of a name that is not UTF-8.
+    QList<QByteArray> paths;
+    for (int index = 1; index < argc; ++index) {
+        paths.append(QByteArray(argv[index]));
+    }
     if (!paths.isEmpty()) {
         delegate.openFiles(paths);
     }

@@ -1,5 +1,6 @@
 #include "AboutWindow/AboutTarrowinWindow.h"
 
+#include "ApplicationIcon.h"
 #include "BuildInfo.h"
 #include "Controls/LocalizedControls.h"
 #include "Platform/WindowOrder.h"
@@ -32,7 +33,7 @@ AboutTarrowinWindow::AboutTarrowinWindow(QObject* parent)
     auto* window = new QWidget();
     m_ui->setupUi(window);
     LocalizedControls::awakeFromInterface(window);
-    m_ui->iconLabel->setPixmap(QIcon::fromTheme(QStringLiteral("tarrowin")).pixmap(64, 64));
+    m_ui->iconLabel->setPixmap(ApplicationIcon::icon().pixmap(64, 64));
     setWindow(window);
 }
 

@@ -1,5 +1,6 @@
 #include "MainMenu/MainWindow.h"
 
+#include "ApplicationIcon.h"
 #include "MainMenu/MainMenu.h"
 
 #include <QIcon>
@@ -10,7 +11,7 @@ namespace tarrowin {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarrowin"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("tarrowin")));
+    setWindowIcon(ApplicationIcon::icon());
     auto* name = new QLabel(QStringLiteral("Tarrowin"), this);
     name->setAlignment(Qt::AlignCenter);
     name->setMargin(24);
