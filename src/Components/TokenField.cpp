@@ -150,8 +150,12 @@ void TokenField::mousePressEvent(QMouseEvent* event) {
     QFrame::mousePressEvent(event);
 }
 
+void TokenField::setReadOnly(bool readOnly) { m_editor->setReadOnly(readOnly); }
+
+bool TokenField::isReadOnly() const { return m_editor->isReadOnly(); }
+
 bool TokenField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+    if (watched == m_editor && event->type() == QEvent::KeyPress && !isReadOnly()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Backspace && m_editor->text().isEmpty() && !m_tokens.isEmpty()) {
             m_tokens.removeLast();

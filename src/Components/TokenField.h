@@ -35,6 +35,10 @@ public:
 
     QLineEdit* editor() const { return m_editor; }
 
+    // A read-only field shows its tokens and takes no typing: no token is made or removed by the user.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -106,6 +106,8 @@ BasicInfoController::BasicInfoController(QWidget* container, QObject* parent)
     m_locationField->setWordWrap(true);
     m_tagTokenField->setObjectName(QStringLiteral("tagTokenField"));
     m_tagTokenField->setDelegate(this);
+    // Apply cannot write tags, so the field offers no editing that would be dropped without a word.
+    m_tagTokenField->setReadOnly(true);
     m_totalSizeField->setObjectName(QStringLiteral("totalSizeField"));
     m_totalSizeField->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -143,7 +143,9 @@ void PermissionsController::update(const InfoWindowState& state) {
         {m_globalPermissionsPopup, globalClass}};
     for (const auto& [popup, access] : accessPopups) {
         const QSignalBlocker blocker(popup);
-        popup->setEnabled(true);
+        // The access pop-ups only show the permissions on disk: a choice would be neither kept nor applied, so
+        // they are not offered.
+        popup->setEnabled(false);
         selectTag(popup, bitsSet(permissions, access));
     }
 }

@@ -9,6 +9,7 @@
 #include "Utilities/KnownSizes.h"
 
 #include <QComboBox>
+#include <QTest>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,8 @@ TEST_F(BasicInfoControllerTest, NameKindAndLocationWithAPendingNameKeepingTheTit
     EXPECT_EQ(container.windowTitle(), QStringLiteral("report.txt"));
 
     const Path root = pathOf(QStringLiteral("/"));
+    // A known total keeps the section from walking the whole disk in the background.
+    knownSizes().setValue(root, FileSize{0, 0});
     show({root});
     EXPECT_EQ(child<QLabel>("locationField")->text(), root.fileSystem().volumeName(root).value_or(QString()) + "/");
 
@@ -218,6 +221,13 @@ TEST_F(BasicInfoControllerTest, TagsShowAsTokensColouredByTheirLabel) {
     EXPECT_EQ(tags->cells().front().text, QStringLiteral("Red"));
     EXPECT_EQ(tags->cells().front().fillColor, colorFromHexString(token.section('|', 1)));
     EXPECT_FALSE(shown("tagsModifiedMarker"));
+
+    // Tags cannot be applied, so typing neither adds nor removes a token.
+    QTest::keyClicks(tags->editor(), QStringLiteral("Green"));
+    QTest::keyClick(tags->editor(), Qt::Key_Return);
+    QTest::keyClick(tags->editor(), Qt::Key_Backspace);
+    EXPECT_EQ(tags->objectValue().size(), 1);
+    EXPECT_TRUE(store->currentState().changes.empty());
 }
 
 TEST_F(BasicInfoControllerTest, TagTokensAnswerTheFieldsQuestions) {

@@ -51,6 +51,9 @@ TEST_F(PermissionsControllerTest, AccessPopupsCountTheReadAndWriteBitsOfEachClas
     EXPECT_EQ(popup("ownerPermissionsPopup")->itemData(2).toLongLong(), 0x180);
     EXPECT_EQ(popup("globalPermissionsPopup")->itemData(1).toLongLong(), 0x4);
     EXPECT_FALSE(markerShown("ownerPermissionsChangedMarker"));
+    for (const char* name : {"ownerPermissionsPopup", "groupPermissionsPopup", "globalPermissionsPopup"}) {
+        EXPECT_FALSE(popup(name)->isEnabled()) << name << " offers a choice Apply would drop";
+    }
 }
 
 TEST_F(PermissionsControllerTest, OwnerPopupListsTheOwnerOnDiskThenRootThenTheOthers) {
