@@ -2,6 +2,7 @@
 
 #include "Components/Event.h"
 #include "Components/StateStore.h"
+#include "SelectableFileState.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,12 +18,6 @@
 namespace tarrowin {
 
 class Path;
-
-// A state that offers its user's selection to the global commands.
-template <class State>
-concept OffersSelection = requires(const State& state) {
-    { state.selectedItems() } -> std::convertible_to<std::vector<Path>>;
-};
 
 // What a command knows of the store that runs it, without its type.
 struct CommandOrigin {
@@ -74,7 +69,7 @@ public:
     template <class State>
     static CommandOrigin originOf(const State& state, const std::shared_ptr<StateStore<State>>& core) {
         CommandOrigin origin;
-        if constexpr (OffersSelection<State>) {
+        if constexpr (SelectableFileState<State>) {
             origin.selection = [state]() -> std::optional<std::vector<Path>> {
                 return std::vector<Path>(state.selectedItems());
             };
