@@ -90,7 +90,8 @@ std::optional<FileSystemError> copyContents(int from, int to, const QByteArray& 
     }
 }
 
-std::optional<FileSystemError> copyItem(const QByteArray& from, const QByteArray& to);
+// `created` tells whether this copy made the item at `to`, so a failure removes nothing it did not make.
+std::optional<FileSystemError> copyItem(const QByteArray& from, const QByteArray& to, bool& created);
 
 // Last, so that neither the contents written nor a mode without write access get in the way.
 std::optional<FileSystemError> applyModeAndTimes(int target, const struct stat& status, const QByteArray& to)
@@ -103,7 +104,8 @@ std::optional<FileSystemError> applyModeAndTimes(int target, const struct stat& 
     return std::nullopt;
 }
 
-std::optional<FileSystemError> copyFile(const QByteArray& from, const QByteArray& to, const struct stat& status)
+std::optional<FileSystemError> copyFile(const QByteArray& from, const QByteArray& to, const struct stat& status,
+                                        bool& created)
 {
     const int source = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (source < 0)
@@ -114,6 +116,7 @@ std::optional<FileSystemError> copyFile(const QByteArray& from, const QByteArray
         ::close(source);
         return errorAt(error, to);
     }
+    created = true;
     std::optional<FileSystemError> failure = copyContents(source, target, to);
     if (!failure)
         failure = ItemOperations::copyUserAttributes(source, target, to);
@@ -125,7 +128,8 @@ std::optional<FileSystemError> copyFile(const QByteArray& from, const QByteArray
     return failure;
 }
 
-std::optional<FileSystemError> copyLink(const QByteArray& from, const QByteArray& to, const struct stat& status)
+std::optional<FileSystemError> copyLink(const QByteArray& from, const QByteArray& to, const struct stat& status,
+                                        bool& created)
 {
     QByteArray target(static_cast<qsizetype>(status.st_size > 0 ? status.st_size : 256) + 1, '\0');
     for (;;) {
@@ -140,18 +144,23 @@ std::optional<FileSystemError> copyLink(const QByteArray& from, const QByteArray
     }
     if (::symlink(target.constData(), to.constData()) != 0)
         return errorAt(errno, to);
+    created = true;
     return setTimes(AT_FDCWD, to.constData(), status, AT_SYMLINK_NOFOLLOW);
 }
 
-std::optional<FileSystemError> copyFolder(const QByteArray& from, const QByteArray& to, const struct stat& status)
+std::optional<FileSystemError> copyFolder(const QByteArray& from, const QByteArray& to, const struct stat& status,
+                                          bool& created)
 {
     if (::mkdir(to.constData(), 0700) != 0)
         return errorAt(errno, to);
+    created = true;
     auto listing = DirectoryListing::list(from);
     if (auto* error = std::get_if<FileSystemError>(&listing))
         return *error;
     for (const DirectoryEntry& entry : std::get<QList<DirectoryEntry>>(listing)) {
-        if (auto failure = copyItem(PathBytes::joined(from, entry.name), PathBytes::joined(to, entry.name)))
+        bool entryCreated = false;
+        const QByteArray entryTo = PathBytes::joined(to, entry.name);
+        if (auto failure = copyItem(PathBytes::joined(from, entry.name), entryTo, entryCreated))
             return failure;
     }
     const int source = ::open(from.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -172,19 +181,20 @@ std::optional<FileSystemError> copyFolder(const QByteArray& from, const QByteArr
     return failure;
 }
 
-std::optional<FileSystemError> copyItem(const QByteArray& from, const QByteArray& to)
+std::optional<FileSystemError> copyItem(const QByteArray& from, const QByteArray& to, bool& created)
 {
     struct stat status {};
     if (::lstat(from.constData(), &status) != 0)
         return errorAt(errno, from);
     if (S_ISREG(status.st_mode))
-        return copyFile(from, to, status);
+        return copyFile(from, to, status, created);
     if (S_ISLNK(status.st_mode))
-        return copyLink(from, to, status);
+        return copyLink(from, to, status, created);
     if (S_ISDIR(status.st_mode))
-        return copyFolder(from, to, status);
+        return copyFolder(from, to, status, created);
     if (::mknod(to.constData(), status.st_mode, status.st_rdev) != 0)
         return errorAt(errno, to);
+    created = true;
     return setTimes(AT_FDCWD, to.constData(), status, AT_SYMLINK_NOFOLLOW);
 }
 
@@ -353,9 +363,12 @@ std::optional<FileSystemError> ItemOperations::copy(const QByteArray& fromPath, 
         if (source && targetFolder && isInside(PathBytes::joined(*targetFolder, PathBytes::nameOf(to)), *source))
             return FileSystemError(EINVAL, QStringLiteral("A folder cannot be copied into itself: %1").arg(shown(from)));
     }
-    std::optional<FileSystemError> failure = copyItem(from, to);
-    if (failure && exists(to))
-        removeTree(to); // only what this copy made: the destination did not exist before
+    // Another program may make the destination between the check above and the copy's own exclusive create;
+    // that item is never removed.
+    bool created = false;
+    std::optional<FileSystemError> failure = copyItem(from, to, created);
+    if (failure && created)
+        removeTree(to);
     return failure;
 }
 
