@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InfoWindow/DateArithmetic.h"
+#include "Utilities/DateArithmetic.h"
 #include "InfoWindow/TimestampType.h"
 #include "WindowController.h"
 

@@ -1,5 +1,7 @@
 #include "Utilities/DateHelpers.h"
 
+#include "Utilities/DateArithmetic.h"
+
 #include <QLocale>
 #include <QTimeZone>
 
@@ -153,32 +155,10 @@ std::optional<QDateTime> DateHelpers::atTime(const QDateTime& date, int hour, in
         return local.isValid() ? std::optional(local) : std::nullopt;
     }
 
-    // Qt leaves a skipped local time invalid and takes the later of a repeated one, so the instants are worked
-    // out from the zone's offsets around that day: every offset that maps back onto the wall-clock time gives
-    // a candidate, and the earliest wins.
-    const qint64 wallClock = QDateTime(day, time, Qt::UTC).toSecsSinceEpoch();
-    constexpr qint64 secondsPerDay = 24 * 60 * 60;
-    const auto offsetAt = [&](qint64 utc) { return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, Qt::UTC)); };
-    const int offsetBefore = offsetAt(wallClock - secondsPerDay);
-    const int offsetAfter = offsetAt(wallClock + secondsPerDay);
-
-    std::optional<qint64> earliest;
-    for (const int offset : {offsetBefore, offsetAfter, offsetAt(wallClock)}) {
-        const qint64 utc = wallClock - offset;
-        if (offsetAt(utc) == offset && (!earliest || utc < *earliest)) {
-            earliest = utc;
-        }
-    }
-    if (!earliest) {
-        // The time fell into a gap: the first time after it is the moment the clocks moved.
-        const auto transition = zone.nextTransition(
-            QDateTime::fromSecsSinceEpoch(wallClock - std::max(offsetBefore, offsetAfter) - 1, Qt::UTC));
-        if (!transition.atUtc.isValid()) {
-            return std::nullopt;
-        }
-        earliest = transition.atUtc.toSecsSinceEpoch();
-    }
-    return QDateTime::fromSecsSinceEpoch(*earliest, Qt::LocalTime);
+    // A skipped time becomes the moment the clocks moved, a repeated one its first occurrence.
+    const auto moment =
+        DateArithmetic(zone).resolve(day, time, SkippedTimeRule::NextExistingTime, RepeatedTimeRule::First);
+    return moment ? std::optional(moment->toLocalTime()) : std::nullopt;
 }
 
 } // namespace tarrowin

@@ -1,4 +1,4 @@
-#include "InfoWindow/DateArithmetic.h"
+#include "Utilities/DateArithmetic.h"
 
 #include <algorithm>
 #include <vector>

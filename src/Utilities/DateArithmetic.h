@@ -57,9 +57,11 @@ public:
     std::optional<QDateTime> date(const DateComponents& fields, SkippedTimeRule skipped, RepeatedTimeRule repeated,
                                   std::optional<int> preferredOffset = std::nullopt) const;
 
-private:
+    // The moment a wall-clock time on a day names in this zone, by the same rules.
     std::optional<QDateTime> resolve(QDate day, QTime time, SkippedTimeRule skipped, RepeatedTimeRule repeated,
-                                     std::optional<int> preferredOffset) const;
+                                     std::optional<int> preferredOffset = std::nullopt) const;
+
+private:
 
     QTimeZone m_zone;
 };
