@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer, runs each over its seed corpus, then fuzzes each for a short
 # bounded time. Exits non-zero when an input crashes a target (the input is kept in build-fuzz/artifacts).
+#   TARROWIN_FUZZ_SECONDS=N  fuzz each target for N seconds (default 20)
+#   TARROWIN_FUZZ_RUNS=N     fuzz each target for N inputs instead (a longer campaign)
+#   fuzz/run.sh TARGET...    only these targets
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=${TARROWIN_FUZZ_SECONDS:-20}
-targets=(resource-fork appledouble property-lists)
+runs=${TARROWIN_FUZZ_RUNS:-}
+targets=(resource-fork appledouble property-lists mount-table account-files setting-values)
+if [ "$#" -gt 0 ]; then
+  targets=("$@")
+fi
+if [ -n "$runs" ]; then
+  budget=(-runs="$runs")
+  described="$runs inputs"
+else
+  budget=(-max_total_time="$seconds")
+  described="${seconds}s"
+fi
 
 CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
@@ -19,9 +33,9 @@ for target in "${targets[@]}"; do
   work="$build/corpus/$target"
   mkdir -p "$work"
   log="$build/$target.log"
-  echo "== $target: seed corpus, then fuzzing for ${seconds}s"
+  echo "== $target: seed corpus, then fuzzing for $described"
   if ! "$build/$target" -runs=0 -artifact_prefix="$build/artifacts/$target-" "$seeds" >"$log" 2>&1 ||
-     ! "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+     ! "$build/$target" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
        -artifact_prefix="$build/artifacts/$target-" "$work" "$seeds" >>"$log" 2>&1; then
     grep -v '^#[0-9]' "$log" | tail -60 >&2
     echo "== $target failed; the input is kept in $build/artifacts" >&2

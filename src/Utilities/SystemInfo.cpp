@@ -13,19 +13,7 @@ const Logger& log() {
     return logger;
 }
 
-// The record names of an account file: the first field of each line. Lines without fields, comments and the
-// "+"/"-" lines that pull in network accounts name no local record.
-std::optional<QStringList> recordNames(const QString& path, const QString& traceText, const QString& errorText) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        log().error(errorText + file.errorString() + QLatin1Char(']'));
-        return std::nullopt;
-    }
-    const QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        log().error(errorText + file.errorString() + QLatin1Char(']'));
-        return std::nullopt;
-    }
+QStringList recordNamesIn(const QByteArray& contents, const QString& traceText) {
     QStringList names;
     for (const QByteArray& line : contents.split('\n')) {
         const qsizetype colon = line.indexOf(':');
@@ -41,16 +29,34 @@ std::optional<QStringList> recordNames(const QString& path, const QString& trace
     return names;
 }
 
+std::optional<QStringList> readRecordNames(const QString& path, const QString& traceText, const QString& errorText) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        log().error(errorText + file.errorString() + QLatin1Char(']'));
+        return std::nullopt;
+    }
+    const QByteArray contents = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        log().error(errorText + file.errorString() + QLatin1Char(']'));
+        return std::nullopt;
+    }
+    return recordNamesIn(contents, traceText);
+}
+
 } // namespace
 
 std::optional<QStringList> SystemInfo::userNames(const QString& passwdPath) {
-    return recordNames(passwdPath, QStringLiteral("filtering username. name=["),
+    return readRecordNames(passwdPath, QStringLiteral("filtering username. name=["),
                        QStringLiteral("failed to read OpenDirectory for users. error=["));
 }
 
 std::optional<QStringList> SystemInfo::groupNames(const QString& groupPath) {
-    return recordNames(groupPath, QStringLiteral("filtering group name. name=["),
+    return readRecordNames(groupPath, QStringLiteral("filtering group name. name=["),
                        QStringLiteral("failed to read OpenDirectory for groups. error=["));
+}
+
+QStringList SystemInfo::recordNames(const QByteArray& contents) {
+    return recordNamesIn(contents, QStringLiteral("filtering record name. name=["));
 }
 
 std::optional<QStringList> SystemInfo::allUsers() {

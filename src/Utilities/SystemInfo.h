@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,10 @@ public:
     // The same from a file in the form of /etc/passwd or /etc/group.
     static std::optional<QStringList> userNames(const QString& passwdPath);
     static std::optional<QStringList> groupNames(const QString& groupPath);
+
+    // The record names of the text of such a file: the first field of each line, without comments, the "+"/"-"
+    // lines that pull in network accounts and the names beginning with "_".
+    static QStringList recordNames(const QByteArray& contents);
 };
 
 } // namespace tarrowin
