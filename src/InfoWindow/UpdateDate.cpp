@@ -15,20 +15,24 @@ namespace tarrowin {
 
 namespace {
 
-std::optional<QDateTime> startingDate(const Files::Dates& dates, EditableField field) {
+std::optional<FileTime> startingDate(const Files::Dates& dates, EditableField field) {
     switch (field) {
     case EditableField::created:
-        if (dates.creation) {
-            return dates.creation->toDateTime();
-        }
-        return std::nullopt;
+        return dates.creation;
     case EditableField::modified:
-        return dates.lastModified.toDateTime();
+        return dates.lastModified;
     case EditableField::accessed:
-        return dates.lastAccessed.toDateTime();
+        return dates.lastAccessed;
     default:
         return std::nullopt;
     }
+}
+
+// Both sheets work in whole seconds: a date they hand back in the second of the date on disk is that date,
+// sub-seconds and all, so saving a sheet unchanged records no change.
+FileTime atDiskPrecision(const QDateTime& chosen, const FileTime& onDisk) {
+    const FileTime picked = FileTime::fromDateTime(chosen);
+    return picked.seconds == onDisk.seconds && picked.nanoseconds == 0 ? onDisk : picked;
 }
 
 // The application-wide store keeps the sheet's controller while the sheet is open and lets it go when the sheet
@@ -56,16 +60,17 @@ void UpdateDate::execute(const InfoWindowState& state, const std::shared_ptr<Inf
         return;
     }
     const EditableField changed = field;
-    auto callback = [core, changed](std::optional<QDateTime> date) {
+    const FileTime onDisk = *start;
+    auto callback = [core, changed, onDisk](std::optional<QDateTime> date) {
         if (date) {
-            core->send(FieldUpdated(changed, QVariant::fromValue(FileTime::fromDateTime(*date))));
+            core->send(FieldUpdated(changed, QVariant::fromValue(atDiskPrecision(*date, onDisk))));
         } else {
             core->send(InterfaceInvalidated());
         }
     };
     const QPointer<QWidget> window = state.window;
     const bool adjusting = adjust;
-    const QDateTime startDate = *start;
+    const QDateTime startDate = start->toDateTime();
     Concurrency::runOnMainThread([window, adjusting, changed, startDate, callback = std::move(callback)] {
         if (!window) {
             return;

@@ -2,6 +2,7 @@
 
 #include "InfoWindow/DateAdjusterSheet.h"
 #include "InfoWindow/DatePickerSheetController.h"
+#include "InfoWindow/SectionHelpers.h"
 #include "SectionFixture.h"
 #include "Utilities/Files.h"
 
@@ -9,6 +10,9 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace tarrowin::testing {
 namespace {
@@ -83,6 +87,39 @@ TEST_F(UpdateDateTest, TheAdjusterShiftsTheAccessDateIntoAPendingChange) {
     const auto pending = fieldValueAs<FileTime>(store->currentState().changes.at(EditableField::accessed));
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->toDateTime(), onDisk.addMSecs(-onDisk.time().msec()).addDays(1));
+    EXPECT_TRUE(waitUntil([&] { return !anySheetOpen(); }));
+}
+
+TEST_F(UpdateDateTest, ASheetSavedUnchangedRecordsNoChangeThoughTheDiskHasSubSeconds) {
+    const QString location = file("precise");
+    const timespec times[2] = {{1700000000, 987654321}, {1700000100, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(location).constData(), times, 0), 0);
+    const Path item = pathOf(location);
+    show({item});
+
+    store->run(UpdateDate{EditableField::modified, false});
+    auto* picker = openSheet<DatePickerSheetController>();
+    ASSERT_NE(picker, nullptr);
+    picker->saveChanges();
+    EXPECT_TRUE(store->currentState().changes.empty());
+    EXPECT_TRUE(waitUntil([&] { return !anySheetOpen(); }));
+
+    store->run(UpdateDate{EditableField::accessed, true});
+    auto* adjuster = openSheet<DateAdjusterSheet>();
+    ASSERT_NE(adjuster, nullptr);
+    adjuster->applyAdjustment();
+    EXPECT_TRUE(store->currentState().changes.empty());
+    EXPECT_TRUE(waitUntil([&] { return !anySheetOpen(); }));
+
+    // A date one second on is a change, in the whole seconds the sheet works in.
+    store->run(UpdateDate{EditableField::modified, true});
+    adjuster = openSheet<DateAdjusterSheet>();
+    ASSERT_NE(adjuster, nullptr);
+    adjuster->sheet()->findChild<QSpinBox*>(QStringLiteral("secondStepper"))->setValue(1);
+    adjuster->applyAdjustment();
+    const auto pending = pendingValue<FileTime>(store->currentState().changes, EditableField::modified);
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(*pending, (FileTime{1700000101, 0}));
     EXPECT_TRUE(waitUntil([&] { return !anySheetOpen(); }));
 }
 
