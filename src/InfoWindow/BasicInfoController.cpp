@@ -90,9 +90,9 @@ BasicInfoController::BasicInfoController(QWidget* container, QObject* parent)
       m_tagTokenField(new TokenField(container)),
       m_tagsModifiedMarker(new ChangedMarker(QStringLiteral("tagsModifiedMarker"), container)),
       m_totalSizeField(new QLabel(container)),
-      m_createdField(makeDatePopup(QStringLiteral("createdField"), EditableField::created, false, container)),
-      m_modifiedField(makeDatePopup(QStringLiteral("modifiedField"), EditableField::modified, false, container)),
-      m_accessedField(makeDatePopup(QStringLiteral("accessedField"), EditableField::accessed, true, container)),
+      m_createdField(makeDatePopup(QStringLiteral("createdField"), EditableField::created, container)),
+      m_modifiedField(makeDatePopup(QStringLiteral("modifiedField"), EditableField::modified, container)),
+      m_accessedField(makeDatePopup(QStringLiteral("accessedField"), EditableField::accessed, container)),
       m_createdModifiedMarker(new ChangedMarker(QStringLiteral("createdModifiedMarker"), container)),
       m_modifiedModifiedMarker(new ChangedMarker(QStringLiteral("modifiedModifiedMarker"), container)),
       m_accessedModifiedMarker(new ChangedMarker(QStringLiteral("accessedModifiedMarker"), container)) {
@@ -135,8 +135,7 @@ BasicInfoController::BasicInfoController(QWidget* container, QObject* parent)
     connect(m_nameField, &QLineEdit::editingFinished, this, &BasicInfoController::nameEditingFinished);
 }
 
-QComboBox* BasicInfoController::makeDatePopup(const QString& objectName, EditableField field, bool withNone,
-                                              QWidget* container) {
+QComboBox* BasicInfoController::makeDatePopup(const QString& objectName, EditableField field, QWidget* container) {
     auto* popup = new QComboBox(container);
     popup->setObjectName(objectName);
     popup->setProperty("tag", static_cast<int>(field));
@@ -146,10 +145,8 @@ QComboBox* BasicInfoController::makeDatePopup(const QString& objectName, Editabl
     popup->addItem(QString());
     popup->insertSeparator(4);
     popup->addItem(tr("Set Date..."));
+    // No "None": every item has an access date, and no writer removes one.
     popup->addItem(tr("Adjust Date..."));
-    if (withNone) {
-        popup->addItem(tr("None"));
-    }
     setRowShown(popup, copyItemIndex, false);
     connect(popup, &QComboBox::activated, this, &BasicInfoController::onDateChanged);
     return popup;
@@ -162,9 +159,7 @@ void BasicInfoController::update(const InfoWindowState& state) {
     }
     const Path& item = *shown;
     FileSystem& fileSystem = item.fileSystem();
-    // The root folder's last component is "/" itself.
-    const QString lastComponent = item.url().lastComponent();
-    const QString nameOnDisk = lastComponent.isEmpty() ? item.url().path() : lastComponent;
+    const QString nameOnDisk = InfoWindowState::nameOf(item);
     if (QWidget* window = m_window()) {
         window->setWindowTitle(nameOnDisk);
     }
@@ -204,7 +199,6 @@ void BasicInfoController::update(const InfoWindowState& state) {
 }
 
 void BasicInfoController::showDates(const InfoWindowState& state, const Path& item) {
-    m_accessedField->setItemData(noneItemIndex, QStringLiteral("none"));
     const auto dates = Files::dates(item);
     if (!dates) {
         // The dates of the item shown before are no answer for this one.
@@ -224,13 +218,13 @@ void BasicInfoController::showDates(const InfoWindowState& state, const Path& it
     const FileTime modified = pendingValue<FileTime>(state.changes, EditableField::modified).value_or(dates->lastModified);
     const FileTime accessed = pendingValue<FileTime>(state.changes, EditableField::accessed).value_or(dates->lastAccessed);
 
+    // Linux cannot set a creation date: the pop-up shows the date on disk and takes no choice.
+    m_createdField->setEnabled(false);
     if (!created) {
         m_createdField->setItemText(dateItemIndex, QStringLiteral("No Created Date"));
         m_createdField->setItemData(dateItemIndex, QVariant());
         m_createdField->setCurrentIndex(dateItemIndex);
-        m_createdField->setEnabled(false);
     } else {
-        m_createdField->setEnabled(true);
         fillDatePopup(m_createdField, created, modified, QStringLiteral("Modified"));
     }
     m_modifiedField->setEnabled(true);
@@ -317,8 +311,6 @@ void BasicInfoController::onDateChanged(int index) {
         m_reactor->run(UpdateDate{*field, false});
     } else if (action == QStringLiteral("adjust")) {
         m_reactor->run(UpdateDate{*field, true});
-    } else if (action == QStringLiteral("none")) {
-        m_reactor->send(FieldUpdated(*field, FieldValue()));
     }
 }
 

@@ -25,8 +25,8 @@ struct FileTime;
 QColor colorFromHexString(const QString& text);
 
 // The top section of the Info window: name, icon, kind, location, Finder tags, total size and the three dates
-// of the shown item. The end of editing the name and a choice in a date pop-up become pending changes; the
-// set and adjust choices open a date sheet. The total size is computed in the background and kept in the
+// of the shown item. The end of editing the name and a choice in the modification or access date pop-up become
+// pending changes; the set and adjust choices open a date sheet. The creation date only shows. The total size is computed in the background and kept in the
 // known sizes for two minutes.
 class BasicInfoController : public QObject, public TokenFieldDelegate {
     Q_OBJECT
@@ -38,7 +38,6 @@ public:
     static constexpr int copyItemIndex = 3;
     static constexpr int setItemIndex = 5;
     static constexpr int adjustItemIndex = 6;
-    static constexpr int noneItemIndex = 7;
 
     // Builds the section's controls into the container.
     explicit BasicInfoController(QWidget* container, QObject* parent = nullptr);
@@ -61,7 +60,7 @@ public slots:
     void nameEditingFinished();
 
 private:
-    QComboBox* makeDatePopup(const QString& objectName, EditableField field, bool withNone, QWidget* container);
+    QComboBox* makeDatePopup(const QString& objectName, EditableField field, QWidget* container);
     void showDates(const InfoWindowState& state, const Path& item);
     void fillDatePopup(QComboBox* popup, const std::optional<FileTime>& date, const std::optional<FileTime>& related,
                        const QString& relatedName);

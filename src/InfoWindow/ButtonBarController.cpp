@@ -72,9 +72,7 @@ void ButtonBarController::update(const InfoWindowState& state)
         const QSignalBlocker blocker(m_filePicker);
         m_filePicker->clear();
         for (const Path& path : state.paths) {
-            // The root folder has no last component; it is listed by its path.
-            const QString name = path.url().lastComponent();
-            m_filePicker->addItem(name.isEmpty() ? path.description() : name, QVariant::fromValue(path));
+            m_filePicker->addItem(InfoWindowState::nameOf(path), QVariant::fromValue(path));
         }
         m_filePicker->setCurrentIndex(state.displayed);
     }

@@ -43,6 +43,7 @@ std::optional<QString> strictUtf8(const QByteArray& bytes) {
 
 QCheckBox* flagCheckbox(const QString& title, const QString& objectName, EditableField field, QWidget* container) {
     auto* checkbox = new QCheckBox(title, container);
+    checkbox->setEnabled(false);
     checkbox->setObjectName(objectName);
     checkbox->setProperty("tag", static_cast<int>(field));
     return checkbox;
@@ -142,9 +143,6 @@ FinderAttributesController::FinderAttributesController(QWidget* container, QObje
     form->addRow(flags);
     placeSection(container, form);
 
-    for (QCheckBox* checkbox : {m_nameLockedCheckbox, m_lockedCheckbox, m_stationaryCheckbox}) {
-        connect(checkbox, &QCheckBox::clicked, this, &FinderAttributesController::onFlagToggled);
-    }
 }
 
 void FinderAttributesController::update(const InfoWindowState& state) {
@@ -211,11 +209,11 @@ void FinderAttributesController::update(const InfoWindowState& state) {
 
     m_aliasCheckbox->setChecked(finder->isAlias());
     m_packageCheckbox->setChecked(finder->isPackage());
+    // No writer takes the locks or the stationery flag: they show what is on disk and take no edit.
     const auto showFlag = [&](QCheckBox* checkbox, ChangedMarker* marker, EditableField field, bool onDisk) {
-        const auto pending = pendingValue<bool>(state.changes, field);
-        checkbox->setEnabled(true);
-        checkbox->setChecked(pending.value_or(onDisk));
-        marker->setVisible(pending.has_value());
+        checkbox->setEnabled(false);
+        checkbox->setChecked(onDisk);
+        marker->setVisible(state.changes.count(field) > 0);
     };
     showFlag(m_nameLockedCheckbox, m_nameLockedMarker, EditableField::nameLocked, finder->isNameLocked());
     showFlag(m_lockedCheckbox, m_lockedMarker, EditableField::fileLocked, finder->isLocked());
@@ -252,10 +250,6 @@ void FinderAttributesController::showNothing() {
         marker->hide();
     }
     m_commentsField->clear();
-}
-
-void FinderAttributesController::onFlagToggled(bool checked) {
-    sendFlagToggled(sender(), checked, m_reactor.lock().get());
 }
 
 void FinderAttributesController::copyFileType() {

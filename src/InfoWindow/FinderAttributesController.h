@@ -17,8 +17,8 @@ namespace tarrowin {
 class ChangedMarker;
 
 // The Info window's classic Finder attributes of the shown item: type and creator codes, version, fork sizes,
-// the alias, package, lock and stationery flags, the Finder comment and the backup date. The lock checkboxes
-// become pending changes; the copy-code menu takes codes from another item. A regular file that still carries
+// the alias, package, lock and stationery flags, the Finder comment and the backup date. The flags show what is
+// on disk: no writer takes them. The copy-code menu takes codes from another item. A regular file that still carries
 // an attached comment in its resource fork, and has no Finder comment, gets that text as its Finder comment.
 class FinderAttributesController : public QObject {
     Q_OBJECT
@@ -33,7 +33,6 @@ public:
     void update(const InfoWindowState& state);
 
 public slots:
-    void onFlagToggled(bool checked);
     void copyFileType();
     void copyCreator();
     void copyCreatorAndFileType();

@@ -49,6 +49,12 @@ std::optional<Path> InfoWindowState::shownPath() const
     return paths[displayed];
 }
 
+QString InfoWindowState::nameOf(const Path& item)
+{
+    const QString name = item.url().lastComponent();
+    return name.isEmpty() ? item.url().path() : name;
+}
+
 bool InfoWindowState::isFieldResetBy(EditableField field, const FieldValue& value) const
 {
     const auto shown = shownPath();
@@ -59,7 +65,7 @@ bool InfoWindowState::isFieldResetBy(EditableField field, const FieldValue& valu
     switch (field) {
     case EditableField::name: {
         const auto text = fieldValueAs<QString>(value);
-        return text && sameText(*text, shown->url().lastComponent());
+        return text && sameText(*text, nameOf(*shown));
     }
     case EditableField::icon:
     case EditableField::tags:

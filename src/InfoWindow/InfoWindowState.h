@@ -45,6 +45,9 @@ public:
     // The same as a single item.
     std::optional<Path> shownPath() const;
 
+    // What the window calls an item: its name, or its path for the root folder, which has no name.
+    static QString nameOf(const Path& item);
+
 private:
     // Whether the value equals what is on disk for the shown item, so that it is no pending change.
     bool isFieldResetBy(EditableField field, const FieldValue& value) const;

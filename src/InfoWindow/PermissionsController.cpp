@@ -82,9 +82,6 @@ PermissionsController::PermissionsController(QWidget* container, QObject* parent
     addRow(tr("Group access:"), m_groupPermissionsChangedMarker, m_groupPermissionsPopup);
     addRow(tr("Everyone:"), m_globalPermissionsChangedMarker, m_globalPermissionsPopup);
     placeSection(container, form);
-
-    connect(m_ownerPopup, &QComboBox::activated, this, &PermissionsController::ownerChanged);
-    connect(m_groupPopup, &QComboBox::activated, this, &PermissionsController::groupChanged);
 }
 
 void PermissionsController::update(const InfoWindowState& state) {
@@ -112,7 +109,7 @@ void PermissionsController::update(const InfoWindowState& state) {
             }
         }
         m_ownerPopup->setCurrentIndex(m_ownerPopup->findText(ownerShown, Qt::MatchExactly | Qt::MatchCaseSensitive));
-        m_ownerPopup->setEnabled(true);
+        m_ownerPopup->setEnabled(false);
     }
     m_ownerChangedMarker->setVisible(ownerShown != ownerOnDisk);
 
@@ -129,7 +126,7 @@ void PermissionsController::update(const InfoWindowState& state) {
         m_groupPopup->clear();
         m_groupPopup->addItems(groups);
         m_groupPopup->setCurrentIndex(m_groupPopup->findText(groupShown, Qt::MatchExactly | Qt::MatchCaseSensitive));
-        m_groupPopup->setEnabled(true);
+        m_groupPopup->setEnabled(false);
     }
     m_groupChangedMarker->setVisible(groupShown != groupOnDisk);
 
@@ -166,17 +163,6 @@ void PermissionsController::clear() {
                                   m_groupPermissionsChangedMarker, m_globalPermissionsChangedMarker}) {
         marker->hide();
     }
-}
-
-void PermissionsController::ownerChanged() { send(EditableField::owner, m_ownerPopup); }
-
-void PermissionsController::groupChanged() { send(EditableField::group, m_groupPopup); }
-
-void PermissionsController::send(EditableField field, QComboBox* popup) {
-    if (!m_reactor || popup->currentIndex() < 0) {
-        return;
-    }
-    m_reactor->send(FieldUpdated(field, FieldValue(popup->currentText())));
 }
 
 } // namespace tarrowin

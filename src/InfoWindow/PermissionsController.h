@@ -13,8 +13,8 @@ namespace tarrowin {
 
 class ChangedMarker;
 
-// The Info window's owner, group and access of the shown item. Choosing another owner or group is a pending
-// change; the three access pop-ups show the permissions on disk only.
+// The Info window's owner, group and access of the shown item. No writer changes them here, so every pop-up
+// shows what is on disk and takes no choice.
 class PermissionsController : public QObject {
     Q_OBJECT
 
@@ -30,12 +30,7 @@ public:
 
     void update(const InfoWindowState& state);
 
-public slots:
-    void ownerChanged();
-    void groupChanged();
-
 private:
-    void send(EditableField field, QComboBox* popup);
     void clear();
 
     QComboBox* m_ownerPopup;

@@ -64,6 +64,10 @@ TEST_F(BasicInfoControllerTest, NameKindAndLocationWithAPendingNameKeepingTheTit
     knownSizes().setValue(root, FileSize{0, 0});
     show({root});
     EXPECT_EQ(child<QLabel>("locationField")->text(), root.fileSystem().volumeName(root).value_or(QString()) + "/");
+    // The root folder is named by its path: leaving its name field unchanged is no rename.
+    EXPECT_EQ(child<QLineEdit>("nameField")->text(), QStringLiteral("/"));
+    emit child<QLineEdit>("nameField")->editingFinished();
+    EXPECT_TRUE(store->currentState().changes.empty());
 
     InfoWindowState nothingShown = store->currentState();
     nothingShown.displayed = -1;
@@ -82,8 +86,11 @@ TEST_F(BasicInfoControllerTest, DatePopupsShowTheDatesAndTheirChoicesBecomePendi
     EXPECT_EQ(modified->currentIndex(), 0);
     EXPECT_EQ(modified->itemText(3), "Copy from Creation Date (" + medium(*dates->creation) + ")");
     EXPECT_TRUE(rowShown(modified, 3));
-    EXPECT_EQ(accessed->count(), 8);
-    EXPECT_TRUE(child<QComboBox>("createdField")->isEnabled());
+    // No writer removes an access date or sets a creation date: no "None", and the Created pop-up only shows.
+    EXPECT_EQ(accessed->count(), 7);
+    EXPECT_EQ(accessed->findText(QStringLiteral("None")), -1);
+    EXPECT_FALSE(child<QComboBox>("createdField")->isEnabled());
+    EXPECT_EQ(child<QComboBox>("createdField")->itemText(0), medium(*dates->creation));
 
     choose(modified, 0);
     EXPECT_TRUE(store->currentState().changes.empty());
@@ -96,21 +103,16 @@ TEST_F(BasicInfoControllerTest, DatePopupsShowTheDatesAndTheirChoicesBecomePendi
     // The accessed pop-up copies from the pending modification date.
     EXPECT_EQ(accessed->itemData(3), QVariant::fromValue(*dates->creation));
 
-    choose(accessed, 7);
-    ASSERT_EQ(store->currentState().changes.count(EditableField::accessed), 1U);
-    EXPECT_FALSE(store->currentState().changes.at(EditableField::accessed).isValid());
-    redraw();
-    EXPECT_EQ(accessed->itemText(0), medium(dates->lastAccessed));
-    EXPECT_TRUE(shown("accessedModifiedMarker"));
-
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    choose(child<QComboBox>("createdField"), 2);
-    const auto now = fieldValueAs<FileTime>(store->currentState().changes.at(EditableField::created));
+    choose(accessed, 2);
+    const auto now = fieldValueAs<FileTime>(store->currentState().changes.at(EditableField::accessed));
     ASSERT_TRUE(now);
     EXPECT_GE(now->toDateTime(), before);
+    redraw();
+    EXPECT_TRUE(shown("accessedModifiedMarker"));
 }
 
-TEST_F(BasicInfoControllerTest, AnItemWithoutCreationDateDisablesOnlyItsOwnCreatedPopup) {
+TEST_F(BasicInfoControllerTest, AnItemWithoutCreationDateSaysSoAndOffersNoCopyOfIt) {
     const Path bornUnknown = pathOf(file("unborn"), noBirthTimes);
     const Path born = pathOf(file("born"));
     show({bornUnknown, born});
@@ -122,7 +124,7 @@ TEST_F(BasicInfoControllerTest, AnItemWithoutCreationDateDisablesOnlyItsOwnCreat
 
     store->send(SelectedPathUpdated(born));
     redraw();
-    EXPECT_TRUE(created->isEnabled());
+    EXPECT_FALSE(created->isEnabled());
     EXPECT_NE(created->itemText(0), QStringLiteral("No Created Date"));
     EXPECT_TRUE(rowShown(modified, 3));
 }
@@ -154,9 +156,8 @@ TEST_F(BasicInfoControllerTest, SetAndAdjustOpenTheSheetsOnTheDateOnDisk) {
     EXPECT_EQ(adjuster->findChild<QLabel*>("modalTitle"), nullptr);
     EXPECT_EQ(adjuster->sheet()->findChild<QLabel*>("modalTitle")->text(), QStringLiteral("Last Accessed Date"));
     adjuster->applyAdjustment();
-    // The access date to the whole second differs from the disk's, which keeps its fraction.
-    EXPECT_EQ(store->currentState().changes.count(EditableField::accessed),
-              dates->lastAccessed.nanoseconds / 1'000'000 == 0 ? 0U : 1U);
+    // Unadjusted, the date is the disk's in the sheet's whole seconds: no change.
+    EXPECT_EQ(store->currentState().changes.count(EditableField::accessed), 0U);
 }
 
 TEST_F(BasicInfoControllerTest, TotalSizeIsCalculatedInTheBackgroundCachedAndNeverShownForAnotherItem) {

@@ -97,22 +97,26 @@ TEST_F(FinderAttributesControllerTest, AnAttachedCommentMovesIntoTheFinderCommen
     EXPECT_FALSE(Files::comment(pathOf(broken)).has_value());
 }
 
-TEST_F(FinderAttributesControllerTest, TheLockCheckboxesArePendingChangesAndTheFactsIgnoreClicks) {
-    show({pathOf(file("lockable"))});
+TEST_F(FinderAttributesControllerTest, TheFlagsShowWhatIsOnDiskAndIgnoreClicks) {
+    const QString location = file("lockable");
+    setAttribute(location, "user.com.apple.FinderInfo", QByteArray::fromHex("0000000000000000") +
+                                                            QByteArray::fromHex("0800") + QByteArray(22, '\0'));
+    show({pathOf(location)});
     EXPECT_FALSE(child<QCheckBox>("nameLockedCheckbox")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("stationaryCheckbox")->isChecked());
     EXPECT_FALSE(child<QCheckBox>("lockedCheckbox")->isChecked());
     EXPECT_FALSE(child<QCheckBox>("aliasCheckbox")->isChecked());
     EXPECT_FALSE(child<QCheckBox>("packageCheckbox")->isChecked());
 
-    child<QCheckBox>("lockedCheckbox")->click();
-    EXPECT_EQ(store->currentState().changes.at(EditableField::fileLocked), FieldValue(true));
-    redraw();
-    EXPECT_TRUE(child<QCheckBox>("lockedCheckbox")->isChecked());
-    EXPECT_TRUE(shown("lockedMarker"));
-    child<QCheckBox>("lockedCheckbox")->click();
+    // No writer takes the locks or the stationery flag: a click must not become a change Apply refuses.
+    for (const char* name : {"nameLockedCheckbox", "lockedCheckbox", "stationaryCheckbox"}) {
+        auto* checkbox = child<QCheckBox>(name);
+        const bool before = checkbox->isChecked();
+        EXPECT_FALSE(checkbox->isEnabled()) << name;
+        QTest::mouseClick(checkbox, Qt::LeftButton);
+        EXPECT_EQ(checkbox->isChecked(), before) << name;
+    }
     EXPECT_TRUE(store->currentState().changes.empty());
-    redraw();
-    EXPECT_FALSE(shown("lockedMarker"));
 
     QTest::mouseClick(child<QCheckBox>("aliasCheckbox"), Qt::LeftButton);
     EXPECT_FALSE(child<QCheckBox>("aliasCheckbox")->isChecked());

@@ -69,18 +69,6 @@ TEST_F(PermissionsControllerTest, OwnerPopupListsTheOwnerOnDiskThenRootThenTheOt
     EXPECT_FALSE(others.contains(posix->owner()));
     EXPECT_FALSE(others.contains(QStringLiteral("root")));
     EXPECT_EQ(others.size(), SystemInfo::allUsers()->size() - (posix->owner() == QStringLiteral("root") ? 1 : 2));
-
-    ASSERT_GT(owner->count(), 4);
-    const QString other = owner->itemText(4);
-    choose(owner, 4);
-    EXPECT_EQ(store->currentState().changes.at(EditableField::owner), FieldValue(other));
-    redraw();
-    EXPECT_EQ(owner->currentText(), other);
-    EXPECT_TRUE(markerShown("ownerChangedMarker"));
-    choose(owner, 0);
-    EXPECT_TRUE(store->currentState().changes.empty());
-    redraw();
-    EXPECT_FALSE(markerShown("ownerChangedMarker"));
 }
 
 TEST_F(PermissionsControllerTest, GroupPopupIsSortedAndAlwaysHoldsTheItemsGroup) {
@@ -92,13 +80,22 @@ TEST_F(PermissionsControllerTest, GroupPopupIsSortedAndAlwaysHoldsTheItemsGroup)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(listed, sorted);
     EXPECT_EQ(group->currentText(), posix->group());
+}
 
-    const int other = group->currentIndex() == 0 ? 1 : 0;
-    choose(group, other);
-    redraw();
-    EXPECT_TRUE(markerShown("groupChangedMarker"));
-    EXPECT_EQ(group->currentIndex(), other);
-    EXPECT_TRUE(group->isEnabled());
+TEST_F(PermissionsControllerTest, OwnerAndGroupShowWhatIsOnDiskAndTakeNoChoice) {
+    show({pathOf(file("kept"))});
+    for (const char* name : {"ownerPopup", "groupPopup"}) {
+        QComboBox* box = popup(name);
+        ASSERT_GT(box->count(), 1) << name;
+        const QString onDisk = box->currentText();
+        EXPECT_FALSE(box->isEnabled()) << name << " offers a choice Apply would refuse";
+        choose(box, box->currentIndex() == 0 ? box->count() - 1 : 0);
+        EXPECT_TRUE(store->currentState().changes.empty()) << name;
+        redraw();
+        EXPECT_EQ(box->currentText(), onDisk) << name;
+    }
+    EXPECT_FALSE(markerShown("ownerChangedMarker"));
+    EXPECT_FALSE(markerShown("groupChangedMarker"));
 }
 
 TEST_F(PermissionsControllerTest, NothingShownChangesNothingAndAGoneItemClearsThePopups) {
