@@ -1,0 +1,493 @@
+#include "ListWindow/ListWindowDataSource2.h"
+
+#include "Formatters/SizeRepresentation.h"
+#include "Utilities/Localizable.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
+namespace tarrowin {
+
+namespace {
+
+struct Changing {
+    explicit Changing(int& counter) : m_counter(counter) { ++m_counter; }
+    ~Changing() { --m_counter; }
+    Changing(const Changing&) = delete;
+    Changing& operator=(const Changing&) = delete;
+    int& m_counter;
+};
+
+const char* const tableName = "ListWindow";
+
+QVariant dateValue(const std::optional<FileTime>& date)
+{
+    if (!date) {
+        return {};
+    }
+    return QLocale().toString(date->toDateTime(), QLocale::ShortFormat);
+}
+
+int compareDates(const std::optional<FileTime>& a, const std::optional<FileTime>& b)
+{
+    if (a.has_value() != b.has_value()) {
+        return a.has_value() ? 1 : -1;
+    }
+    if (!a) {
+        return 0;
+    }
+    const auto order = *a <=> *b;
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+int compareNumbers(qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// One root row while the rows are sorted, with the collation keys of the text columns sorted on.
+struct SortEntry {
+    PathListItem* item;
+    std::optional<QCollatorSortKey> name;
+    std::optional<QCollatorSortKey> location;
+};
+
+int compareColumn(const SortEntry& a, const SortEntry& b, int column)
+{
+    switch (column) {
+    case ListWindowDataSource2::NameColumn:
+        return a.name->compare(*b.name);
+    case ListWindowDataSource2::LocationColumn:
+        return a.location->compare(*b.location);
+    case ListWindowDataSource2::CreatedColumn:
+        return compareDates(a.item->creationDate(), b.item->creationDate());
+    case ListWindowDataSource2::ModifiedColumn:
+        return compareDates(a.item->lastModifiedDate(), b.item->lastModifiedDate());
+    case ListWindowDataSource2::SizeColumn:
+        return compareNumbers(a.item->byteCount(), b.item->byteCount());
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+ListWindowDataSource2::ListWindowDataSource2(QObject* parent) : QAbstractItemModel(parent) {}
+
+ListWindowDataSource2::~ListWindowDataSource2() = default;
+
+QString ListWindowDataSource2::columnIdentifier(int column)
+{
+    switch (column) {
+    case IconColumn:
+        return QStringLiteral("icon");
+    case NameColumn:
+        return QStringLiteral("name");
+    case CreatedColumn:
+        return QStringLiteral("created_timestamp");
+    case ModifiedColumn:
+        return QStringLiteral("modified_timestamp");
+    case SizeColumn:
+        return QStringLiteral("size");
+    case LocationColumn:
+        return QStringLiteral("item_location");
+    default:
+        return {};
+    }
+}
+
+std::vector<Path> ListWindowDataSource2::rootPaths() const
+{
+    std::vector<Path> paths;
+    paths.reserve(m_items.size());
+    for (const auto& item : m_items) {
+        paths.push_back(item->source());
+    }
+    return paths;
+}
+
+PathListItem* ListWindowDataSource2::itemAt(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this) {
+        return nullptr;
+    }
+    auto* parentItem = static_cast<PathListItem*>(index.internalPointer());
+    if (!parentItem) {
+        return index.row() < rootCount() ? rootRow(index.row()) : nullptr;
+    }
+    return parentItem->child(index.row());
+}
+
+QModelIndex ListWindowDataSource2::indexOf(const PathListItem* item, int column) const
+{
+    if (!item) {
+        return {};
+    }
+    return createIndex(item->row(), column, item->parent());
+}
+
+void ListWindowDataSource2::appendRows(std::vector<std::unique_ptr<PathListItem>> rows)
+{
+    const Changing changing(m_changing);
+    if (rows.empty()) {
+        return;
+    }
+    const int first = rootCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    m_items.reserve(m_items.size() + rows.size());
+    for (auto& row : rows) {
+        row->setPlace(nullptr, rootCount());
+        m_items.push_back(std::move(row));
+    }
+    endInsertRows();
+}
+
+void ListWindowDataSource2::removeRoots(const QSet<FileUrl>& urls)
+{
+    const Changing changing(m_changing);
+    if (urls.isEmpty()) {
+        return;
+    }
+    // Runs of removed rows from the bottom up, so the rows above each run keep their numbers.
+    int row = rootCount() - 1;
+    while (row >= 0) {
+        if (!urls.contains(rootRow(row)->source().url())) {
+            --row;
+            continue;
+        }
+        const int last = row;
+        while (row > 0 && urls.contains(rootRow(row - 1)->source().url())) {
+            --row;
+        }
+        beginRemoveRows(QModelIndex(), row, last);
+        m_items.erase(m_items.begin() + row, m_items.begin() + last + 1);
+        renumberRoots(row);
+        endRemoveRows();
+        --row;
+    }
+}
+
+void ListWindowDataSource2::replaceRows(const PathRenames& renames,
+                                        std::unordered_map<FileUrl, std::unique_ptr<PathListItem>> made)
+{
+    if (renames.empty()) {
+        return;
+    }
+    const Changing changing(m_changing);
+    QHash<FileUrl, Path> byUrl;
+    for (const auto& [from, to] : renames) {
+        byUrl.insert(from.url(), to);
+    }
+
+    // Every row that shows a renamed item, made or only listed: a made row by itself, a listed entry by its
+    // folder's row and its place there.
+    struct Match {
+        int depth;
+        PathListItem* row;
+        PathListItem* folder;
+        int entry;
+    };
+    std::vector<Match> matches;
+    std::function<void(PathListItem*, int)> visit = [&](PathListItem* item, int depth) {
+        for (int entry = 0; entry < item->entryCount(); ++entry) {
+            if (PathListItem* child = item->madeChild(entry)) {
+                if (byUrl.contains(child->source().url())) {
+                    matches.push_back({depth + 1, child, item, entry});
+                }
+                visit(child, depth + 1);
+            } else if (byUrl.contains(item->entryPath(entry).url())) {
+                matches.push_back({depth + 1, nullptr, item, entry});
+            }
+        }
+    };
+    for (const auto& root : m_items) {
+        if (byUrl.contains(root->source().url())) {
+            matches.push_back({0, root.get(), nullptr, root->row()});
+        }
+        visit(root.get(), 0);
+    }
+    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.depth > b.depth; });
+
+    const auto freshRow = [&made](const Path& path) {
+        const auto found = made.find(path.url());
+        if (found != made.end() && found->second) {
+            return std::move(found->second);
+        }
+        return PathListItem::make(path);
+    };
+
+    for (const Match& match : matches) {
+        if (!match.row) {
+            const Path& old = match.folder->entryPath(match.entry);
+            match.folder->renameEntry(match.entry, byUrl.value(old.url()));
+            const QModelIndex folder = indexOf(match.folder);
+            emit dataChanged(index(match.entry, 0, folder), index(match.entry, ColumnCount - 1, folder));
+            continue;
+        }
+        const Path newPath = byUrl.value(match.row->source().url());
+        dropEntries(match.row);
+        std::unique_ptr<PathListItem> row = freshRow(newPath);
+        const int place = match.row->row();
+        if (match.folder) {
+            match.folder->replaceEntry(match.entry, std::move(row));
+        } else {
+            row->setPlace(nullptr, place);
+            m_items[static_cast<size_t>(place)] = std::move(row);
+        }
+        const QModelIndex first = createIndex(place, 0, match.folder);
+        emit dataChanged(first, first.siblingAtColumn(ColumnCount - 1));
+    }
+}
+
+void ListWindowDataSource2::dropEntries(PathListItem* item)
+{
+    if (item->entryCount() == 0) {
+        item->clearEntries();
+        return;
+    }
+    beginRemoveRows(indexOf(item), 0, item->entryCount() - 1);
+    item->clearEntries();
+    endRemoveRows();
+}
+
+QModelIndex ListWindowDataSource2::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column < 0 || column >= ColumnCount) {
+        return {};
+    }
+    if (!parent.isValid()) {
+        return row < rootCount() ? createIndex(row, column, nullptr) : QModelIndex();
+    }
+    PathListItem* folder = itemAt(parent);
+    if (!folder || parent.column() != 0 || row >= folder->entryCount()) {
+        return {};
+    }
+    return createIndex(row, column, folder);
+}
+
+QModelIndex ListWindowDataSource2::parent(const QModelIndex& child) const
+{
+    if (!child.isValid()) {
+        return {};
+    }
+    auto* folder = static_cast<PathListItem*>(child.internalPointer());
+    return folder ? indexOf(folder) : QModelIndex();
+}
+
+int ListWindowDataSource2::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid()) {
+        return rootCount();
+    }
+    if (parent.column() != 0) {
+        return 0;
+    }
+    const PathListItem* folder = itemAt(parent);
+    return folder ? folder->entryCount() : 0;
+}
+
+int ListWindowDataSource2::columnCount(const QModelIndex&) const { return ColumnCount; }
+
+bool ListWindowDataSource2::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid()) {
+        return !m_items.empty();
+    }
+    if (parent.column() != 0) {
+        return false;
+    }
+    const PathListItem* item = itemAt(parent);
+    return item && item->isExpandable() && (!item->isFetched() || item->entryCount() > 0);
+}
+
+bool ListWindowDataSource2::canFetchMore(const QModelIndex& parent) const
+{
+    if (!parent.isValid() || parent.column() != 0) {
+        return false;
+    }
+    const PathListItem* item = itemAt(parent);
+    return item && item->isExpandable() && !item->isFetched();
+}
+
+void ListWindowDataSource2::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent) || m_changing > 0) {
+        return;
+    }
+    const Changing changing(m_changing);
+    PathListItem* folder = itemAt(parent);
+    // One listing per folder: the entries it gives now are the rows it shows, however many there were when
+    // the folder's row was made.
+    const QList<Path> entries = folder->listEntries();
+    if (entries.isEmpty()) {
+        folder->setEntries(entries);
+        return;
+    }
+    beginInsertRows(parent, 0, static_cast<int>(entries.size()) - 1);
+    folder->setEntries(entries);
+    endInsertRows();
+}
+
+QVariant ListWindowDataSource2::data(const QModelIndex& index, int role) const
+{
+    const PathListItem* item = itemAt(index);
+    if (!item) {
+        return {};
+    }
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (column) {
+        case NameColumn:
+            return item->name();
+        case CreatedColumn:
+            return dateValue(item->creationDate());
+        case ModifiedColumn:
+            return dateValue(item->lastModifiedDate());
+        case SizeColumn:
+            return item->byteCount() == -1 ? QStringLiteral("\u2014") : toSizeRepresentation(item->byteCount());
+        case LocationColumn:
+            return item->fullPath();
+        default:
+            return {};
+        }
+    case Qt::EditRole:
+        return column == NameColumn ? QVariant(item->name()) : QVariant();
+    case Qt::DecorationRole:
+        return column == IconColumn ? QVariant(item->icon()) : QVariant();
+    case Qt::AccessibleTextRole:
+        // The icon cell is read as the item it shows.
+        return column == IconColumn ? QVariant(item->name()) : QVariant();
+    case Qt::ToolTipRole:
+        return column == NameColumn || column == LocationColumn ? QVariant(item->source().description()) : QVariant();
+    case Qt::TextAlignmentRole:
+        return column == SizeColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case SourcePathRole:
+        return QVariant::fromValue(item->source());
+    default:
+        return {};
+    }
+}
+
+QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) {
+        return {};
+    }
+    if (role == IdentifierRole) {
+        return columnIdentifier(section);
+    }
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
+        return {};
+    }
+    const QString table = QString::fromLatin1(tableName);
+    switch (section) {
+    case IconColumn:
+        return role == Qt::DisplayRole ? QString() : localized(QStringLiteral("Icon"), table);
+    case NameColumn:
+        return localized(QStringLiteral("Name"), table);
+    case CreatedColumn:
+        return localized(QStringLiteral("Date Created"), table);
+    case ModifiedColumn:
+        return localized(QStringLiteral("Date Modified"), table);
+    case SizeColumn:
+        return localized(QStringLiteral("Size"), table);
+    case LocationColumn:
+        return localized(QStringLiteral("Location"), table);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ListWindowDataSource2::flags(const QModelIndex& index) const
+{
+    const PathListItem* item = itemAt(index);
+    if (!item) {
+        return Qt::NoItemFlags;
+    }
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == NameColumn) {
+        flags |= Qt::ItemIsEditable;
+    }
+    if (!item->isExpandable()) {
+        flags |= Qt::ItemNeverHasChildren;
+    }
+    return flags;
+}
+
+void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
+{
+    if (column <= IconColumn || column >= ColumnCount) {
+        return;
+    }
+    std::erase_if(m_sortDescriptors, [column](const SortDescriptor& descriptor) { return descriptor.column == column; });
+    m_sortDescriptors.insert(m_sortDescriptors.begin(), SortDescriptor{column, order});
+    sortRoots();
+}
+
+void ListWindowDataSource2::sortRoots()
+{
+    const Changing changing(m_changing);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    const bool byName = std::any_of(m_sortDescriptors.begin(), m_sortDescriptors.end(),
+                                    [](const SortDescriptor& d) { return d.column == NameColumn; });
+    const bool byLocation = std::any_of(m_sortDescriptors.begin(), m_sortDescriptors.end(),
+                                        [](const SortDescriptor& d) { return d.column == LocationColumn; });
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<SortEntry> entries;
+    entries.reserve(m_items.size());
+    for (const auto& item : m_items) {
+        SortEntry entry{item.get(), std::nullopt, std::nullopt};
+        if (byName) {
+            entry.name = collator.sortKey(item->name());
+        }
+        if (byLocation) {
+            entry.location = collator.sortKey(item->fullPath());
+        }
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [this](const SortEntry& a, const SortEntry& b) {
+        for (const SortDescriptor& descriptor : m_sortDescriptors) {
+            const int order = compareColumn(a, b, descriptor.column);
+            if (order != 0) {
+                return descriptor.order == Qt::AscendingOrder ? order < 0 : order > 0;
+            }
+        }
+        return false;
+    });
+
+    std::vector<std::unique_ptr<PathListItem>> sorted;
+    sorted.reserve(m_items.size());
+    std::vector<int> newRowOf(m_items.size());
+    for (const SortEntry& entry : entries) {
+        newRowOf[static_cast<size_t>(entry.item->row())] = static_cast<int>(sorted.size());
+        sorted.push_back(std::move(m_items[static_cast<size_t>(entry.item->row())]));
+    }
+    m_items = std::move(sorted);
+    renumberRoots(0);
+
+    // Only root rows moved; an index below them names its folder's row, which stays the same row.
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList moved;
+    for (const QModelIndex& index : persistent) {
+        moved.append(index.internalPointer() || index.row() >= static_cast<int>(newRowOf.size())
+                         ? index
+                         : createIndex(newRowOf[static_cast<size_t>(index.row())], index.column(), nullptr));
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListWindowDataSource2::renumberRoots(int from)
+{
+    for (int row = from; row < rootCount(); ++row) {
+        m_items[static_cast<size_t>(row)]->setPlace(nullptr, row);
+    }
+}
+
+} // namespace tarrowin

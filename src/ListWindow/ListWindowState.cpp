@@ -1,0 +1,138 @@
+#include "ListWindow/ListWindowState.h"
+
+#include "Components/LogBackend.h"
+#include "Components/MainThread.h"
+#include "Components/Reporting.h"
+#include "ItemsMoved.h"
+#include "ListWindow/ListWindowEvents.h"
+#include "Utilities/ItemViewSelection.h"
+
+#include <QItemSelectionModel>
+#include <QSet>
+
+namespace tarrowin {
+
+namespace {
+
+// The data source is a GUI object: whichever copy of the state lets go of it last, it is deleted on the GUI
+// thread.
+std::shared_ptr<ListWindowDataSource2> makeDataSource()
+{
+    return std::shared_ptr<ListWindowDataSource2>(new ListWindowDataSource2(), [](ListWindowDataSource2* source) {
+        if (MainThread::isCurrent()) {
+            delete source;
+        } else {
+            MainThread::post([source] { delete source; });
+        }
+    });
+}
+
+// Runs on the GUI thread, at once when already there.
+void onMainThread(const std::function<void()>& work)
+{
+    if (MainThread::isCurrent()) {
+        work();
+    } else {
+        MainThread::runAndWait(work);
+    }
+}
+
+} // namespace
+
+ListWindowState::ListWindowState() : dataSource(makeDataSource()), lastUpdated(QDateTime::currentDateTime()) {}
+
+void ListWindowState::react(const Event& event)
+{
+    if (const auto* loaded = eventAs<ListWindowLoadedEvent>(event)) {
+        view = loaded->outlineView;
+    } else if (const auto* added = eventAs<ItemsAddedEvent>(event)) {
+        addItems(added->items);
+    } else if (const auto* removed = eventAs<ItemsRemovedEvent>(event)) {
+        removeItems(removed->items);
+    } else if (const auto* moved = eventAs<ItemsMoved>(event)) {
+        replaceItems(moved->items);
+    } else if (const auto* renamed = eventAs<ItemsRenamed>(event)) {
+        replaceItems(renamed->changes);
+    }
+    lastUpdated = QDateTime::currentDateTime();
+}
+
+void ListWindowState::addItems(const std::vector<Path>& items)
+{
+    const auto source = dataSource;
+    PathListItem::VolumeNames volumeNames;
+    std::vector<std::unique_ptr<PathListItem>> batch;
+    const auto handOver = [&batch, &source] {
+        if (batch.empty()) {
+            return;
+        }
+        onMainThread([&batch, &source] { source->appendRows(std::move(batch)); });
+        batch.clear();
+    };
+    for (const Path& path : items) {
+        // The empty path names no item.
+        auto row = path.url().isEmpty() ? nullptr : PathListItem::make(path, volumeNames);
+        if (!row) {
+            LOG_ERROR("expected item to exist, but it was missing. item was skipped");
+            Reporting::trackEvent(QStringLiteral("nil PathListItem"));
+            continue;
+        }
+        batch.push_back(std::move(row));
+        if (static_cast<int>(batch.size()) >= batchSize) {
+            handOver();
+        }
+    }
+    handOver();
+}
+
+void ListWindowState::removeItems(const std::vector<Path>& items)
+{
+    QSet<FileUrl> urls;
+    for (const Path& path : items) {
+        urls.insert(path.url());
+    }
+    const auto source = dataSource;
+    const QPointer<QTreeView> outline = view;
+    onMainThread([&urls, &source, &outline] {
+        source->removeRoots(urls);
+        if (outline && outline->selectionModel()) {
+            outline->selectionModel()->clearSelection();
+        }
+    });
+}
+
+void ListWindowState::replaceItems(const PathRenames& renames)
+{
+    // The fresh rows read the disk here, off the GUI thread; only placing them happens there.
+    std::unordered_map<FileUrl, std::unique_ptr<PathListItem>> made;
+    for (const auto& [from, to] : renames) {
+        made.emplace(to.url(), PathListItem::make(to));
+    }
+    const auto source = dataSource;
+    onMainThread([&renames, &made, &source] { source->replaceRows(renames, std::move(made)); });
+}
+
+std::vector<Path> ListWindowState::selectedItems() const
+{
+    std::vector<Path> paths;
+    const QPointer<QTreeView> outline = view;
+    const auto source = dataSource;
+    onMainThread([&paths, &outline, &source] {
+        if (!outline) {
+            return;
+        }
+        for (const QModelIndex& index : tarrowin::selectedItems(*outline)) {
+            if (const PathListItem* item = source->itemAt(index)) {
+                paths.push_back(item->source());
+            }
+        }
+    });
+    return paths;
+}
+
+QString ListWindowState::description() const
+{
+    return QStringLiteral("ListWindowState");
+}
+
+} // namespace tarrowin

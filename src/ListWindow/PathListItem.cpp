@@ -1,0 +1,149 @@
+#include "ListWindow/PathListItem.h"
+
+#include "Components/LogBackend.h"
+#include "Components/Logger.h"
+#include "Components/Reporting.h"
+#include "Platform/DirectoryListing.h"
+#include "Platform/Workspace.h"
+#include "Utilities/BasicAttributeView.h"
+#include "Utilities/FileSystem.h"
+#include "Utilities/FileSystems.h"
+#include "Utilities/Files.h"
+#include "Utilities/Localizable.h"
+
+#include <QElapsedTimer>
+
+namespace tarrowin {
+
+namespace {
+
+const Logger& dataSourceLogger()
+{
+    static const Logger logger{QStringLiteral("ListWindowDataSource2")};
+    return logger;
+}
+
+qint64 namesListed(const Path& folder)
+{
+    const auto listing = DirectoryListing::list(folder.url().pathBytes());
+    if (const auto* entries = std::get_if<QList<DirectoryEntry>>(&listing)) {
+        return entries->size();
+    }
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<PathListItem> PathListItem::make(const std::optional<Path>& path)
+{
+    VolumeNames volumeNames;
+    return make(path, volumeNames);
+}
+
+std::unique_ptr<PathListItem> PathListItem::make(const std::optional<Path>& path, VolumeNames& volumeNames)
+{
+    if (!path) {
+        return nullptr;
+    }
+    std::unique_ptr<PathListItem> row(new PathListItem(*path));
+    row->m_name = path->url().lastComponent();
+
+    if (const auto dates = Files::dates(*path)) {
+        row->m_creationDate = dates->creation;
+        row->m_lastModifiedDate = dates->lastModified;
+    } else {
+        LOG_ERROR("failed to read date information for {}", path->description());
+        Reporting::trackEvent(QStringLiteral("Failed to read dates"));
+    }
+
+    FileSystem& defaultSystem = FileSystems::defaultSystem();
+    const bool isFolder = defaultSystem.isDirectory(*path);
+    row->m_isExpandable = isFolder;
+    if (!isFolder) {
+        const auto basic = path->fileSystem().basicAttributes(*path);
+        row->m_byteCount = basic ? basic->totalSize().actual : -1;
+    }
+
+    const FileUrl parentUrl = path->url().deletingLastComponent();
+    auto known = volumeNames.constFind(parentUrl);
+    if (known == volumeNames.constEnd()) {
+        const QString volume = path->fileSystem().volumeName(*path).value_or(
+            localized(QStringLiteral("Unknown"), QStringLiteral("FileSystem")));
+        // An item that is missing has no volume of its own; its siblings may.
+        if (path->fileSystem().exists(*path)) {
+            known = volumeNames.insert(parentUrl, volume);
+        }
+        row->m_fullPath = volume + parentUrl.path();
+    } else {
+        row->m_fullPath = *known + parentUrl.path();
+    }
+
+    row->m_childCount = isFolder ? namesListed(*path) : 0;
+    return row;
+}
+
+const QIcon& PathListItem::icon() const
+{
+    if (!m_icon) {
+        m_icon = Workspace::icon(m_source.toAbsolutePath().url().pathBytes());
+    }
+    return *m_icon;
+}
+
+PathListItem* PathListItem::child(int index)
+{
+    if (index < 0 || index >= entryCount()) {
+        return nullptr;
+    }
+    Entry& entry = m_entries[static_cast<size_t>(index)];
+    if (!entry.row) {
+        QElapsedTimer timer;
+        timer.start();
+        entry.row = make(entry.path);
+        entry.row->setPlace(this, index);
+        const Logger& logger = dataSourceLogger();
+        if (logger.handler().logLevel() <= LogLevel::Debug) {
+            logger.debug(QStringLiteral("Converting path to list item completed. path=[%1] time=[%2ms]")
+                             .arg(entry.path.description())
+                             .arg(static_cast<double>(timer.nsecsElapsed()) / 1000000.0));
+        }
+    }
+    return entry.row.get();
+}
+
+QList<Path> PathListItem::listEntries() const
+{
+    const auto listing = FileSystems::defaultSystem().contentsOf(m_source);
+    if (!listing) {
+        dataSourceLogger().warning(
+            QStringLiteral("Failed to load contents of directory. item=%1").arg(m_source.description()));
+        return {};
+    }
+    return *listing;
+}
+
+void PathListItem::setEntries(const QList<Path>& entries)
+{
+    m_fetched = true;
+    m_entries.clear();
+    m_entries.reserve(static_cast<size_t>(entries.size()));
+    for (const Path& entry : entries) {
+        m_entries.push_back(Entry{entry, nullptr});
+    }
+}
+
+void PathListItem::replaceEntry(int index, std::unique_ptr<PathListItem> row)
+{
+    Entry& entry = m_entries[static_cast<size_t>(index)];
+    entry.path = row->source();
+    row->setPlace(this, index);
+    entry.row = std::move(row);
+}
+
+void PathListItem::clearEntries()
+{
+    m_entries.clear();
+    m_fetched = false;
+}
+
+} // namespace tarrowin

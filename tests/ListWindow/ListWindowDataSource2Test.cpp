@@ -1,0 +1,252 @@
+#include "Helpers/LogCapture.h"
+#include "ItemsMoved.h"
+#include "ListFixture.h"
+#include "ListWindow/ListWindowEvents.h"
+#include "Shell/RecordingReporter.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QPersistentModelIndex>
+#include <QTreeView>
+
+#include <atomic>
+#include <thread>
+
+namespace tarrowin::testing {
+namespace {
+
+using Model = ListWindowDataSource2;
+
+class ListWindowDataSource2Test : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        tester = std::make_unique<QAbstractItemModelTester>(state.dataSource.get(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+
+    void add(const std::vector<Path>& paths) { state.react(ItemsAddedEvent(paths)); }
+
+    QString cell(int row, int column, const QModelIndex& parent = {}) const
+    {
+        return model()->data(model()->index(row, column, parent)).toString();
+    }
+    Model* model() const { return state.dataSource.get(); }
+
+    ListWindowState state;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(ListWindowDataSource2Test, RowsShowNameSizeDatesAndLocationAndFoldersShowADash)
+{
+    file(QStringLiteral("note.txt"), QByteArray(2048, 'x'));
+    directory(QStringLiteral("folder"));
+    file(QStringLiteral("folder/one"));
+    file(QStringLiteral("folder/two"));
+    add({path("note.txt"), path("folder")});
+
+    EXPECT_EQ(cell(0, Model::NameColumn), QStringLiteral("note.txt"));
+    EXPECT_EQ(model()->rootRow(0)->byteCount(), 2048);
+    EXPECT_EQ(cell(0, Model::SizeColumn), QStringLiteral("2 KB"));
+    EXPECT_FALSE(cell(0, Model::ModifiedColumn).isEmpty());
+    EXPECT_TRUE(cell(0, Model::LocationColumn).endsWith(folder));
+    EXPECT_FALSE(model()->rootRow(0)->isExpandable());
+
+    EXPECT_EQ(cell(1, Model::SizeColumn), QStringLiteral("\u2014"));
+    EXPECT_TRUE(model()->rootRow(1)->isExpandable());
+    EXPECT_EQ(model()->rootRow(1)->childCount(), 2);
+    EXPECT_TRUE(model()->hasChildren(model()->index(1, 0)));
+    EXPECT_FALSE(model()->data(model()->index(0, Model::IconColumn), Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(model()->headerData(Model::SizeColumn, Qt::Horizontal, Model::IdentifierRole), QStringLiteral("size"));
+}
+
+TEST_F(ListWindowDataSource2Test, AMissingItemStillGivesARowWithUnknownDatesSizeAndVolume)
+{
+    const auto reporter = RecordingReporter::install();
+    LogCapture log;
+    add({path("gone.txt")});
+    Reporting::resetForTesting();
+
+    ASSERT_EQ(model()->rootCount(), 1);
+    const PathListItem* row = model()->rootRow(0);
+    EXPECT_FALSE(row->creationDate().has_value());
+    EXPECT_FALSE(row->lastModifiedDate().has_value());
+    EXPECT_EQ(cell(0, Model::SizeColumn), QStringLiteral("\u2014"));
+    EXPECT_FALSE(row->isExpandable());
+    EXPECT_EQ(row->fullPath(), QStringLiteral("Unknown") + folder);
+    EXPECT_TRUE(log.contains(QStringLiteral("failed to read date information for ") + path("gone.txt").description()));
+    ASSERT_EQ(reporter->events().size(), 1U);
+    EXPECT_EQ(reporter->events().front().first, QStringLiteral("Failed to read dates"));
+}
+
+TEST_F(ListWindowDataSource2Test, AFolderIsListedOnceWhenExpandedAndKeepsItsRows)
+{
+    directory(QStringLiteral("folder"));
+    for (const char* name : {"one", "two", "three"}) {
+        file(QStringLiteral("folder/") + QString::fromLatin1(name));
+    }
+    add({path("folder")});
+    const QModelIndex folderIndex = model()->index(0, 0);
+    EXPECT_EQ(model()->rowCount(folderIndex), 0);
+    ASSERT_TRUE(model()->canFetchMore(folderIndex));
+    model()->fetchMore(folderIndex);
+    ASSERT_EQ(model()->rowCount(folderIndex), 3);
+    EXPECT_FALSE(model()->canFetchMore(folderIndex));
+
+    const PathListItem* first = model()->itemAt(model()->index(0, 0, folderIndex));
+    // A file added now is not listed again: the rows the expansion made stay what they are.
+    file(QStringLiteral("folder/four"));
+    model()->fetchMore(folderIndex);
+    EXPECT_EQ(model()->rowCount(folderIndex), 3);
+    EXPECT_EQ(model()->itemAt(model()->index(0, 0, folderIndex)), first);
+    EXPECT_EQ(model()->rootRow(0)->childCount(), 3);
+}
+
+TEST_F(ListWindowDataSource2Test, AFolderThatShrankShowsOnlyTheEntriesItHasWhenExpanded)
+{
+    directory(QStringLiteral("folder"));
+    file(QStringLiteral("folder/one"));
+    file(QStringLiteral("folder/two"));
+    directory(QStringLiteral("empty"));
+    add({path("folder"), path("empty")});
+    ASSERT_EQ(model()->rootRow(0)->childCount(), 2);
+    QFile::remove(QDir(folder).filePath(QStringLiteral("folder/two")));
+    QDir(QDir(folder).filePath(QStringLiteral("empty"))).removeRecursively();
+
+    model()->fetchMore(model()->index(0, 0));
+    EXPECT_EQ(model()->rowCount(model()->index(0, 0)), 1);
+    EXPECT_EQ(cell(0, Model::NameColumn, model()->index(0, 0)), QStringLiteral("one"));
+    EXPECT_EQ(model()->index(1, 0, model()->index(0, 0)), QModelIndex());
+
+    // A folder gone since its row was made: nothing to list and no row below it.
+    model()->fetchMore(model()->index(1, 0));
+    EXPECT_EQ(model()->rowCount(model()->index(1, 0)), 0);
+    EXPECT_FALSE(model()->hasChildren(model()->index(1, 0)));
+}
+
+TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableMovesOnlyRootRowsAndKeepsPersistentIndexes)
+{
+    file(QStringLiteral("b"), "12");
+    file(QStringLiteral("a"), "12");
+    file(QStringLiteral("c"), "1");
+    directory(QStringLiteral("d"));
+    file(QStringLiteral("d/z"));
+    file(QStringLiteral("d/y"));
+    add({path("b"), path("d"), path("a"), path("c"), path("a")});
+    const QModelIndex folderIndex = model()->index(1, 0);
+    model()->fetchMore(folderIndex);
+    const std::vector<QString> listed = {cell(0, Model::NameColumn, folderIndex), cell(1, Model::NameColumn, folderIndex)};
+    const QPersistentModelIndex persistentFolder(folderIndex);
+    const QPersistentModelIndex persistentChild(model()->index(1, Model::NameColumn, folderIndex));
+    const QPersistentModelIndex persistentB(model()->index(0, Model::SizeColumn));
+
+    model()->sort(Model::NameColumn, Qt::AscendingOrder);
+    model()->sort(Model::SizeColumn, Qt::DescendingOrder);
+    // By size, largest first; equal sizes by name; the folder (no size) last.
+    EXPECT_EQ(rootNames(state), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b"),
+                                                      QStringLiteral("c"), QStringLiteral("d")}));
+    EXPECT_EQ((model()->sortDescriptors()),
+              (std::vector<Model::SortDescriptor>{{Model::SizeColumn, Qt::DescendingOrder},
+                                                  {Model::NameColumn, Qt::AscendingOrder}}));
+    EXPECT_EQ(persistentFolder.row(), 4);
+    EXPECT_EQ(persistentB.row(), 2);
+    EXPECT_EQ(persistentB.column(), static_cast<int>(Model::SizeColumn));
+    EXPECT_EQ(persistentChild.parent(), QModelIndex(persistentFolder));
+    EXPECT_EQ(model()->data(persistentChild).toString(), listed[1]);
+    EXPECT_EQ((std::vector<QString>{cell(0, Model::NameColumn, persistentFolder), cell(1, Model::NameColumn, persistentFolder)}),
+              listed);
+
+    // Rows added after a sort are appended unsorted.
+    add({path("a")});
+    EXPECT_EQ(rootNames(state).back(), QStringLiteral("a"));
+}
+
+TEST_F(ListWindowDataSource2Test, SortingKeepsTheViewsSelectionAndExpansion)
+{
+    file(QStringLiteral("b"));
+    file(QStringLiteral("a"));
+    directory(QStringLiteral("c"));
+    file(QStringLiteral("c/inner"));
+    add({path("c"), path("b"), path("a")});
+    QTreeView view;
+    view.setModel(model());
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    state.react(ListWindowLoadedEvent(&view));
+    view.expand(model()->index(0, 0));
+    view.selectionModel()->select(model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    view.sortByColumn(Model::NameColumn, Qt::AscendingOrder);
+    EXPECT_EQ(rootNames(state), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(names(state.selectedItems()), std::vector<QString>{QStringLiteral("b")});
+    EXPECT_TRUE(view.isExpanded(model()->index(2, 0)));
+}
+
+TEST_F(ListWindowDataSource2Test, RenamesReachRowsAtEveryDepthDeepestFirst)
+{
+    directory(QStringLiteral("folder/sub"));
+    file(QStringLiteral("folder/sub/deep.txt"));
+    file(QStringLiteral("top.txt"));
+    add({path("folder"), path("top.txt")});
+    const QModelIndex folderIndex = model()->index(0, 0);
+    model()->fetchMore(folderIndex);
+    const QModelIndex subIndex = model()->index(0, 0, folderIndex);
+    model()->fetchMore(subIndex);
+    ASSERT_EQ(cell(0, Model::NameColumn, subIndex), QStringLiteral("deep.txt"));
+
+    // Paths as the renamer had them: a folder's URL ends in "/".
+    const Path deep = path("folder/sub/deep.txt");
+    const Path sub = path("folder/sub");
+    QDir(folder).rename(QStringLiteral("folder/sub/deep.txt"), QStringLiteral("folder/sub/renamed.txt"));
+    const Path renamed = path("folder/sub/renamed.txt");
+    QDir(folder).rename(QStringLiteral("folder/sub"), QStringLiteral("folder/moved"));
+    state.react(ItemsMoved(PathRenames{{deep, renamed}, {sub, path("folder/moved")}}));
+    // The folder's own row is fresh: its listing is gone, its name is the new one.
+    EXPECT_EQ(cell(0, Model::NameColumn, folderIndex), QStringLiteral("moved"));
+    EXPECT_EQ(model()->rowCount(model()->index(0, 0, folderIndex)), 0);
+    model()->fetchMore(model()->index(0, 0, folderIndex));
+    EXPECT_EQ(cell(0, Model::NameColumn, model()->index(0, 0, folderIndex)), QStringLiteral("renamed.txt"));
+
+    // A root row among them is replaced in place.
+    state.react(ItemsRenamed(PathRenames{{path("top.txt"), path("top2.txt")}}, true));
+    EXPECT_EQ(cell(1, Model::NameColumn), QStringLiteral("top2.txt"));
+}
+
+TEST_F(ListWindowDataSource2Test, RowsAddedFromSeveralThreadsArriveInBatchesWithRowSignals)
+{
+    for (int index = 0; index < 50; ++index) {
+        file(QStringLiteral("f%1").arg(index));
+    }
+    auto store = ListWindowStore::create(state);
+    int insertions = 0;
+    QObject::connect(model(), &QAbstractItemModel::rowsInserted, [&insertions] { ++insertions; });
+    std::atomic<int> finished = 0;
+    std::vector<std::thread> senders;
+    for (int thread = 0; thread < 4; ++thread) {
+        senders.emplace_back([&, thread] {
+            std::vector<Path> paths;
+            for (int index = 0; index < 50; ++index) {
+                paths.push_back(path(QStringLiteral("f%1").arg(index)));
+            }
+            for (int round = 0; round <= thread; ++round) {
+                store->send(ItemsAddedEvent(paths));
+            }
+            ++finished;
+        });
+    }
+    while (finished < 4) {
+        QCoreApplication::processEvents();
+    }
+    for (auto& sender : senders) {
+        sender.join();
+    }
+    while (model()->rootCount() < 500) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(model()->rootCount(), 500);
+    EXPECT_EQ(insertions, 10);
+}
+
+} // namespace
+} // namespace tarrowin::testing
