@@ -10,8 +10,12 @@
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/InfoWindowToolbarController.h"
 #include "InfoWindow/PermissionsController.h"
+#include "Components/Concurrency.h"
+#include "ItemsTrashed.h"
+#include "Utilities/Localizable.h"
 #include "ui_FileInfoWindow.h"
 
+#include <QMessageBox>
 #include <QPointer>
 
 namespace tarrowin {
@@ -65,8 +69,38 @@ void InfoWindow::windowDidLoad()
         });
     }
 
+    if (m_trashFailureRelease) {
+        m_trashFailureRelease();
+    }
+    const QPointer<QWidget> window = m_window;
+    m_trashFailureRelease = m_core->attach([window](const Event& event, const InfoWindowState& state) {
+        const auto* trashed = eventAs<ItemsTrashed>(event);
+        const auto shown = state.shownPath();
+        if (!trashed || !trashed->error || !shown) {
+            return;
+        }
+        const QString name = InfoWindowState::nameOf(*shown);
+        const QString reason = *trashed->error;
+        Concurrency::runOnMainThread([window, name, reason] { showTrashFailure(window, name, reason); });
+    });
+
     m_core->send(WindowLoaded(m_window));
     wireSections();
+}
+
+// The window stays open on the item that is still there; the alert says why it is.
+void InfoWindow::showTrashFailure(QWidget* window, const QString& name, const QString& reason)
+{
+    auto* alert = new QMessageBox(window);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    alert->setText(localized(QStringLiteral("\u201C%1\u201D could not be moved to the Trash."),
+                             QStringLiteral("InfoWindow"))
+                       .arg(name));
+    alert->setInformativeText(reason);
+    alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    alert->open();
 }
 
 // Each section is wired completely before the next, and draws itself from the state it hears when it
@@ -98,6 +132,10 @@ void InfoWindow::wireSections()
 
 void InfoWindow::windowWillClose()
 {
+    if (m_trashFailureRelease) {
+        m_trashFailureRelease();
+        m_trashFailureRelease = nullptr;
+    }
     if (m_globalObserverRelease) {
         m_globalObserverRelease();
         m_globalObserverRelease = nullptr;

@@ -47,9 +47,11 @@ protected:
 
 private:
     void wireSections();
+    static void showTrashFailure(QWidget* window, const QString& name, const QString& reason);
 
     std::shared_ptr<InfoWindowStore> m_core;
     std::function<void()> m_globalObserverRelease;
+    std::function<void()> m_trashFailureRelease;
     std::unique_ptr<Ui::FileInfoWindow> m_ui;
     QMainWindow* m_window = nullptr;
     // The sections, made with the window and wired to the store once it has loaded.

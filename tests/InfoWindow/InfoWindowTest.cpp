@@ -7,6 +7,7 @@
 #include "InfoWindow/InfoWindowToolbarController.h"
 #include "InfoWindowFixture.h"
 #include "GlobalCommands.h"
+#include "Helpers/AlertAnswerer.h"
 #include "ItemsTrashed.h"
 #include "Platform/KeyboardSnapshot.h"
 #include "WindowServices.h"
@@ -22,6 +23,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+
+#include <cstdlib>
 
 namespace tarrowin::testing {
 namespace {
@@ -69,6 +72,16 @@ protected:
         auto* found = window->window()->findChild<Control*>(QString::fromUtf8(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
+    }
+
+    static QAction* toolbarItem(InfoWindow* window, const char* name)
+    {
+        for (QAction* action : window->toolbar()->toolbar()->actions()) {
+            if (action->objectName() == QLatin1String(name)) {
+                return action;
+            }
+        }
+        return nullptr;
     }
 
     AppDelegate delegate;
@@ -180,12 +193,7 @@ TEST_F(InfoWindowTest, MovingTheOnlyItemToTheTrashFromTheToolbarClosesTheWindow)
     const QString location = file("doomed");
     InfoWindow* window = open({pathOf(location)});
     ASSERT_NE(window, nullptr);
-    QAction* trash = nullptr;
-    for (QAction* action : window->toolbar()->toolbar()->actions()) {
-        if (action->objectName() == QStringLiteral("trashItem")) {
-            trash = action;
-        }
-    }
+    QAction* trash = toolbarItem(window, "trashItem");
     ASSERT_NE(trash, nullptr);
 
     trash->trigger();
@@ -195,6 +203,31 @@ TEST_F(InfoWindowTest, MovingTheOnlyItemToTheTrashFromTheToolbarClosesTheWindow)
     }
     EXPECT_TRUE(delegate.reactor->currentState().activeWindows.empty());
     EXPECT_FALSE(QFileInfo::exists(location));
+}
+
+TEST_F(InfoWindowTest, AMoveToTheTrashThatFailsSaysWhyAndKeepsTheWindowOnTheItem)
+{
+    const QString location = file("stuck");
+    const QByteArray quoted = "'" + QFile::encodeName(location) + "'";
+    if (std::system(("chattr +i " + quoted + " 2>/dev/null").constData()) != 0) {
+        GTEST_SKIP() << "the file system cannot make a file immutable";
+    }
+    InfoWindow* window = open({pathOf(location)});
+    ASSERT_NE(window, nullptr);
+    QAction* trash = toolbarItem(window, "trashItem");
+    ASSERT_NE(trash, nullptr);
+
+    AlertAnswerer answerer(QStringLiteral("OK"));
+    trash->trigger();
+    const bool answered = answerer.waitUntilAnswered(10000);
+    EXPECT_EQ(std::system(("chattr -i " + quoted).constData()), 0);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answerer.seen().text, QStringLiteral("\u201Cstuck\u201D could not be moved to the Trash."));
+    EXPECT_FALSE(answerer.seen().informativeText.isEmpty());
+    EXPECT_EQ(answerer.seen().icon, QMessageBox::Warning);
+    EXPECT_TRUE(QFileInfo::exists(location));
+    EXPECT_EQ(window->core()->currentState().paths, std::vector<Path>{pathOf(location)});
+    EXPECT_EQ(delegate.reactor->currentState().activeWindows.size(), 1u);
 }
 
 } // namespace
