@@ -221,6 +221,8 @@ void ListMenu::rebuildFolderShortcuts(QMenu* menu) {
 
     const Path home = pathOf(QDir::homePath());
     auto* homeMenu = new QMenu(menu);
+    // Its entries are folder shortcuts like the others: enabled whichever window is key.
+    homeMenu->setObjectName(vantrelIdentifier());
     std::vector<PendingShortcut> subfolders;
     for (const Path& child : home.fileSystem().contentsOf(home).value_or(QList<Path>())) {
         const QString name = child.url().lastComponent();

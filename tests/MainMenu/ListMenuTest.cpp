@@ -279,6 +279,42 @@ TEST_F(ListMenuValidationTest, ItemsPastTheFourthNeedAKeyListWindow) {
     infoWindow.hide();
 }
 
+TEST_F(ListMenuValidationTest, EverySubfolderOfTheHomeShortcutCanBeChosen) {
+    const QStringList names = {QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a3"),
+                               QStringLiteral("a4"), QStringLiteral("a5"), QStringLiteral("a6")};
+    for (const QString& name : names) {
+        QDir().mkpath(home + QLatin1Char('/') + name);
+    }
+    QFile(home + QStringLiteral("/a6/inside.txt")).open(QIODevice::WriteOnly);
+    listMenu.rebuildFolderShortcuts(&shortcuts);
+    QMenu* homeMenu = nullptr;
+    for (const QAction* item : shortcuts.actions()) {
+        if (item->menu()) {
+            homeMenu = item->menu();
+        }
+    }
+    ASSERT_NE(homeMenu, nullptr);
+
+    makeKey(&infoWindow);
+    emit homeMenu->aboutToShow();
+    for (const QString& name : names) {
+        const QAction* item = itemTitled(*homeMenu, name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        EXPECT_TRUE(item->isEnabled()) << name.toStdString();
+        EXPECT_TRUE(listMenu.validateMenuItem(item)) << name.toStdString();
+    }
+    QAction* last = itemTitled(*homeMenu, QStringLiteral("a6"));
+    ASSERT_NE(last, nullptr);
+    const size_t before = windows.listWindows.size();
+    last->trigger();
+    ASSERT_TRUE(eventually([&] { return windows.listWindows.size() == before + 1; }));
+    ASSERT_TRUE(eventually([&] { return windows.listWindows.back()->shown == 1; }));
+    ASSERT_FALSE(windows.listWindows.back()->added.empty());
+    EXPECT_EQ(descriptions(windows.listWindows.back()->added.front()),
+              std::set<QString>{home + QStringLiteral("/a6/inside.txt")});
+    infoWindow.hide();
+}
+
 TEST_F(ListMenuValidationTest, TheListCommandsActOnTheKeyListWindowOnly) {
     makeKey(&infoWindow);
     listMenu.addToFrontWindow();
