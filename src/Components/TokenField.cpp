@@ -1,6 +1,9 @@
 #include "Components/TokenField.h"
 
+#include "Components/TokenFieldAccessible.h"
+
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,6 +30,7 @@ TokenFieldDelegate& plainDelegate() {
 TokenField::TokenField(QWidget* parent)
     : QFrame(parent), m_editor(new QLineEdit(this)), m_completionModel(new QStringListModel(this)),
       m_completer(new QCompleter(m_completionModel, this)) {
+    TokenFieldAccessible::install();
     setFrameShape(QFrame::StyledPanel);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -77,6 +81,9 @@ void TokenField::refreshCells() {
     updateGeometry();
     placeEditor();
     update();
+    // A screen reader reads the tokens again.
+    QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&changed);
 }
 
 TokenField::Layout TokenField::layoutFor(int width) const {

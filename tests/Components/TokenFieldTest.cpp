@@ -1,6 +1,7 @@
 #include "Components/TokenField.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -107,6 +108,38 @@ TEST_F(TokenFieldTest, CellsWrapInANarrowField) {
     for (const QRect& rect : rects) {
         EXPECT_LE(rect.right(), 90);
     }
+}
+
+// A screen reader, or a test reading the window from outside, finds every token's text.
+TEST_F(TokenFieldTest, EveryTokenIsReadableInTheAccessibilityTree) {
+    field.setObjectValue({QStringLiteral("Red:x"), QStringLiteral("Work:y")});
+    field.show();
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&field);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->role(), QAccessible::List);
+    EXPECT_EQ(tree->text(QAccessible::Value), QStringLiteral("Red, Work"));
+    ASSERT_EQ(tree->childCount(), 3);
+    const QList<QRect> rects = field.cellRects();
+    for (int index = 0; index < 2; ++index) {
+        QAccessibleInterface* token = tree->child(index);
+        ASSERT_NE(token, nullptr);
+        EXPECT_EQ(token->role(), QAccessible::ListItem);
+        EXPECT_EQ(token->text(QAccessible::Name), field.cells()[index].text);
+        EXPECT_EQ(token->parent(), tree);
+        EXPECT_EQ(tree->indexOfChild(token), index);
+        EXPECT_EQ(token->rect(), QRect(field.mapToGlobal(rects[index].topLeft()), rects[index].size()));
+    }
+    EXPECT_EQ(tree->child(2)->object(), field.editor());
+    EXPECT_EQ(tree->indexOfChild(tree->child(2)), 2);
+
+    // The tree follows the tokens as they change.
+    field.setObjectValue({QStringLiteral("loose")});
+    EXPECT_EQ(tree->childCount(), 2);
+    EXPECT_EQ(tree->child(0)->text(QAccessible::Name), QStringLiteral("loose"));
+    EXPECT_EQ(tree->child(1)->object(), field.editor());
+    field.setObjectValue({});
+    EXPECT_EQ(tree->childCount(), 1);
+    EXPECT_EQ(tree->child(0)->object(), field.editor());
 }
 
 } // namespace

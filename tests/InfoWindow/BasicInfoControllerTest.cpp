@@ -8,6 +8,7 @@
 #include "Utilities/Files.h"
 #include "Utilities/KnownSizes.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QTest>
 #include <QDialog>
@@ -222,6 +223,12 @@ TEST_F(BasicInfoControllerTest, TagsShowAsTokensColouredByTheirLabel) {
     EXPECT_EQ(tags->cells().front().text, QStringLiteral("Red"));
     EXPECT_EQ(tags->cells().front().fillColor, colorFromHexString(token.section('|', 1)));
     EXPECT_FALSE(shown("tagsModifiedMarker"));
+    // What a screen reader reads of the field.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(tags);
+    ASSERT_NE(read, nullptr);
+    ASSERT_GE(read->childCount(), 1);
+    EXPECT_EQ(read->child(0)->text(QAccessible::Name), QStringLiteral("Red"));
+    EXPECT_EQ(read->text(QAccessible::Value), QStringLiteral("Red"));
 
     // Tags cannot be applied, so typing neither adds nor removes a token.
     QTest::keyClicks(tags->editor(), QStringLiteral("Green"));
