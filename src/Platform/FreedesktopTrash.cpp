@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <cstring>
@@ -143,17 +144,31 @@ QByteArray trashInfo(const QByteArray& recordedPath) {
     return "[Trash Info]\nPath=" + recordedPath.toPercentEncoding("/") + "\nDeletionDate=" + date.toLatin1() + "\n";
 }
 
-QByteArray candidateName(const QByteArray& name, int attempt) {
-    if (attempt == 1) {
-        return name;
+// A name in a trash leaves room for the record's ".trashinfo" within the 255 bytes a file name may have.
+constexpr qsizetype longestTrashedName = 255 - qsizetype(sizeof(".trashinfo") - 1);
+// Longer "extensions" are part of the name, so shortening never keeps only the tail of a long name.
+constexpr qsizetype longestKeptExtension = 32;
+
+// The first `length` bytes of a name, cut before a UTF-8 continuation byte rather than inside a character.
+QByteArray prefixOf(const QByteArray& name, qsizetype length) {
+    while (length > 0 && length < name.size() && (static_cast<unsigned char>(name.at(length)) & 0xC0) == 0x80) {
+        --length;
     }
+    return name.left(length);
+}
+
+// The name the item takes in the trash on the given attempt: its own, then with ".2", ".3"... before the extension.
+// A name too long to have a record beside it is shortened, extension kept; the record keeps the original path, so a
+// restore gives the original name back.
+QByteArray candidateName(const QByteArray& name, int attempt) {
     // Keep the extension last, so the trashed copy still opens with the same kind of program.
     const qsizetype dot = name.lastIndexOf('.');
-    const QByteArray suffix = QByteArray::number(attempt);
-    if (dot > 0) {
-        return name.left(dot) + '.' + suffix + name.mid(dot);
-    }
-    return name + '.' + suffix;
+    const bool hasExtension = dot > 0 && name.size() - dot <= longestKeptExtension;
+    const QByteArray stem = hasExtension ? name.left(dot) : name;
+    const QByteArray extension = hasExtension ? name.mid(dot) : QByteArray();
+    const QByteArray suffix = attempt == 1 ? QByteArray() : '.' + QByteArray::number(attempt);
+    const qsizetype room = longestTrashedName - suffix.size() - extension.size();
+    return prefixOf(stem, std::min(stem.size(), room)) + suffix + extension;
 }
 
 bool writeAll(int descriptor, const QByteArray& bytes) {

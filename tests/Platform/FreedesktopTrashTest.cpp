@@ -107,6 +107,38 @@ TEST_F(FreedesktopTrashTest, ANameTakenInTheTrashIsNeverReplaced) {
     EXPECT_FALSE(exists(data + "/Trash/info/README.trashinfo"));
 }
 
+TEST_F(FreedesktopTrashTest, ALongNameIsShortenedInTheTrashWhileItsRecordKeepsTheOriginal) {
+    // 250 bytes: with ".trashinfo" the record's own name would pass the 255 bytes a name may have.
+    const QByteArray first = QByteArray(246, 'a') + ".txt";
+    // Two-byte characters where the cut falls.
+    const QByteArray accented = QByteArray(240, 'a') + QByteArray("\xc3\xa9").repeated(3) + ".txt";
+    const QByteArray noExtension = QByteArray(250, 'b');
+    // The same long name again, from another folder: it must not take the first one's place.
+    QDir().mkpath(QFile::decodeName(items + "/other"));
+    const QList<QByteArray> paths{items + '/' + first, items + '/' + accented, items + '/' + noExtension,
+                                  items + "/other/" + first};
+    for (const QByteArray& path : paths) {
+        makeFile(path, path.right(12));
+    }
+
+    QList<QByteArray> trashedNames;
+    for (const QByteArray& path : paths) {
+        const auto outcome = trash().moveToTrash(path);
+        ASSERT_TRUE(outcome.succeeded()) << outcome.error.toStdString();
+        const QByteArray trashedName = outcome.trashedPath.mid(outcome.trashedPath.lastIndexOf('/') + 1);
+        trashedNames.append(trashedName);
+        EXPECT_LE(trashedName.size() + qsizetype(sizeof(".trashinfo") - 1), 255);
+        EXPECT_EQ(readAll(outcome.trashedPath), path.right(12));
+        EXPECT_TRUE(QString::fromUtf8(trashedName).toUtf8() == trashedName) << "a character was cut in two";
+        const QByteArray record = readAll(data + "/Trash/info/" + trashedName + ".trashinfo");
+        EXPECT_TRUE(record.contains("\nPath=" + path.toPercentEncoding("/") + "\n")) << record.constData();
+    }
+    EXPECT_EQ(trashedNames.at(0), QByteArray(241, 'a') + ".txt");
+    EXPECT_EQ(trashedNames.at(1), QByteArray(240, 'a') + ".txt");
+    EXPECT_EQ(trashedNames.at(3), QByteArray(239, 'a') + ".2.txt");
+    EXPECT_EQ(trashedNames.at(2), QByteArray(245, 'b'));
+}
+
 TEST_F(FreedesktopTrashTest, ItemsOfAnotherVolumeGoToThatVolumesTrashWithPathsFromItsTop) {
     QDir().mkpath(QFile::decodeName(volume + "/photos"));
     const QByteArray name = "caf\xe9 raw"; // not UTF-8: the bytes must survive
