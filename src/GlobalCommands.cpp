@@ -87,6 +87,7 @@ struct OpenFinderInfo {
             LOG_ERROR("failed to create script. path=[{}]", posixPath);
             return;
         }
+        script->useItemPathBytes(path.url().pathBytes());
         LOG_DEBUG("script created successfully. path=[{}]", posixPath);
         const AppleScript::Result result = script->execute();
         if (result.error) {

@@ -6,7 +6,6 @@
 #include "Platform/FreedesktopTrash.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -159,6 +158,7 @@ std::unique_ptr<AppleScript> AppleScript::compile(const QString& source) {
             }
             auto script = std::unique_ptr<AppleScript>(new AppleScript(Action::ShowInformationWindow));
             script->m_itemPath = *path;
+            script->m_itemPathBytes = path->toUtf8();
             return script;
         }
         if (statement == finder + QStringLiteral(" to count of items in the trash")) {
@@ -181,11 +181,19 @@ std::unique_ptr<AppleScript> AppleScript::compile(const QString& source) {
     return nullptr;
 }
 
+bool AppleScript::useItemPathBytes(const QByteArray& bytes) {
+    if (m_action != Action::ShowInformationWindow || QString::fromUtf8(bytes) != m_itemPath) {
+        return false;
+    }
+    m_itemPathBytes = bytes;
+    return true;
+}
+
 AppleScript::Result AppleScript::execute() const {
     Result result;
     switch (m_action) {
     case Action::ShowInformationWindow:
-        result.error = FileManagerBus::showItemProperties({QFile::encodeName(m_itemPath)});
+        result.error = FileManagerBus::showItemProperties({m_itemPathBytes});
         break;
     case Action::CountItemsInTrash: {
         const qint64 count = FreedesktopTrash().countItems();

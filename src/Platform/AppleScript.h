@@ -43,6 +43,9 @@ public:
     Action action() const { return m_action; }
     // The item of an information-window script, unescaped.
     const QString& itemPath() const { return m_itemPath; }
+    // A script's text cannot hold a name that is not UTF-8: the caller that built it from an item gives the
+    // item's bytes, which are taken when they show as the script's path. Whether they were taken.
+    bool useItemPathBytes(const QByteArray& bytes);
     // The confirmation of the empty-trash script.
     const Alert& alert() const { return m_alert; }
 
@@ -56,6 +59,7 @@ private:
 
     Action m_action;
     QString m_itemPath;
+    QByteArray m_itemPathBytes;
     Alert m_alert;
 };
 

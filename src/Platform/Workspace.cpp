@@ -30,8 +30,11 @@ QByteArray folderOf(const QByteArray& path) {
 
 bool Workspace::openFile(const QByteArray& path, const std::optional<QString>& application) {
     if (application) {
-        // The program gets the path as one argument; no shell sees either.
-        return QProcess::startDetached(*application, {QFile::decodeName(path)});
+        // The program gets the path as one argument; no shell sees either. An argument is text, which cannot
+        // hold a name that is not UTF-8: such an item goes as its file URI, which keeps the exact bytes.
+        const QString argument = QFile::decodeName(path);
+        return QProcess::startDetached(*application,
+                                       {QFile::encodeName(argument) == path ? argument : FileManagerBus::fileUri(path)});
     }
     return QDesktopServices::openUrl(fileUrl(path));
 }

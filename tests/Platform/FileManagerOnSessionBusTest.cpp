@@ -60,6 +60,25 @@ TEST_F(FileManagerOnSessionBusTest, RevealShowsTheItemsInTheFileManager) {
     EXPECT_TRUE(opened.urls.isEmpty());
 }
 
+TEST_F(FileManagerOnSessionBusTest, ANameThatIsNotUtf8ReachesTheFileManagerAndTheDesktopAsItsOwnBytes) {
+    OpenedUrls opened;
+    Workspace::activateFileViewerSelecting({"/tmp/caf\xe9"});
+    ASSERT_TRUE(Workspace::openFile("/tmp/caf\xe9"));
+    const auto script = AppleScript::compile(
+        QStringLiteral("tell application \"Finder\" to open information window of file (POSIX file \"%1\")")
+            .arg(QString::fromUtf8("/tmp/caf\xe9")));
+    ASSERT_NE(script, nullptr);
+    // Bytes that do not show as the script's path are not taken.
+    EXPECT_FALSE(script->useItemPathBytes("/tmp/other"));
+    ASSERT_TRUE(script->useItemPathBytes("/tmp/caf\xe9"));
+    EXPECT_EQ(script->execute().error, std::nullopt);
+
+    EXPECT_EQ(FakeFileManagerLog::calls(), (QStringList{QStringLiteral("ShowItems file:///tmp/caf%E9"),
+                                                        QStringLiteral("ShowItemProperties file:///tmp/caf%E9")}));
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls.first().toEncoded(), "file:///tmp/caf%E9");
+}
+
 TEST_F(FileManagerOnSessionBusTest, WithoutAFileManagerRevealOpensTheItemsFolders) {
     ASSERT_EQ(FileManagerBus::quit(), std::nullopt);
     FakeFileManagerLog::refuseToStart(true);

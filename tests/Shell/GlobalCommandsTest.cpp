@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tarrowin {
@@ -212,6 +213,20 @@ TEST_F(GlobalCommandsOnSessionBusTest, FinderInfoOpensThePropertiesOfEachItemInO
     EXPECT_TRUE(log.contains(QStringLiteral("script created successfully. path=[%1]").arg(quoted.description())));
     EXPECT_TRUE(log.contains(QStringLiteral("AppleScript for finder info successful. path=[%1]").arg(quoted.description())));
     EXPECT_FALSE(log.contains(QStringLiteral("failed")));
+}
+
+TEST_F(GlobalCommandsOnSessionBusTest, FinderInfoOfANameThatIsNotUtf8AsksAboutThatItemsOwnBytes) {
+    const QByteArray root = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("finder-info-latin1")));
+    // "café" in Latin-1, and the name its bytes would become as text; only the first exists.
+    const QByteArray latin1 = root + "/caf\xe9";
+    ::close(::open(latin1.constData(), O_WRONLY | O_CREAT, 0644));
+    const Path item(FileSystems::defaultSystem(), FileUrl::fromPathBytes(latin1));
+
+    storeOf<StateWithoutSelection>()->run(GlobalCommands::finderInfo(Paths{item}));
+
+    EXPECT_EQ(FakeFileManagerLog::calls(),
+              QStringList{QStringLiteral("ShowItemProperties file://") + QString::fromLatin1(latin1.toPercentEncoding("/"))});
+    EXPECT_TRUE(FakeFileManagerLog::calls().value(0).endsWith(QStringLiteral("/caf%E9")));
 }
 
 TEST_F(GlobalCommandsOnSessionBusTest, RevealShowsTheSelectionAllAtOnce) {
