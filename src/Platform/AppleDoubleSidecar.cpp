@@ -1,6 +1,7 @@
 #include "Platform/AppleDoubleSidecar.h"
 
 #include "Components/Logger.h"
+#include "Platform/SmallFile.h"
 
 #include <QtEndian>
 
@@ -48,39 +49,12 @@ bool fits(quint64 offset, quint64 length, qsizetype size) {
 }
 
 std::optional<QByteArray> readRegularFile(const QByteArray& path) {
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0) {
-        return std::nullopt;
+    int error = 0;
+    std::optional<QByteArray> bytes = SmallFile::read(path, largestSidecar, &error);
+    if (error == EFBIG) {
+        log().warning(QStringLiteral("AppleDouble sidecar is too large to read. path=[%1]").arg(QString::fromLocal8Bit(path)));
     }
-    std::optional<QByteArray> result;
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= largestSidecar) {
-        QByteArray bytes;
-        bytes.resize(static_cast<qsizetype>(status.st_size));
-        qsizetype filled = 0;
-        bool failed = false;
-        while (filled < bytes.size()) {
-            const ssize_t count = ::read(descriptor, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count <= 0) {
-                failed = count < 0;
-                break;
-            }
-            filled += count;
-        }
-        if (!failed) {
-            bytes.truncate(filled);
-            result = bytes;
-        }
-    } else if (status.st_size > largestSidecar) {
-        log().warning(QStringLiteral("AppleDouble sidecar is too large to read. path=[%1] size=%2")
-                          .arg(QString::fromLocal8Bit(path))
-                          .arg(status.st_size));
-    }
-    ::close(descriptor);
-    return result;
+    return bytes;
 }
 
 // The "ATTR" block after the Finder information: its header, then entries of offset, length, flags, name length

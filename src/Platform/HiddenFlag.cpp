@@ -1,12 +1,16 @@
 #include "Platform/HiddenFlag.h"
 
+#include "Components/LogBackend.h"
 #include "Platform/FileSystemError.h"
 #include "Platform/PathBytes.h"
+#include "Platform/SmallFile.h"
 
 #include <QRandomGenerator>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,29 +24,25 @@ QByteArray listPath(const QByteArray& folder)
     return (folder.endsWith('/') ? folder : folder + '/') + HiddenFlag::listName;
 }
 
-// The file as it stands; a missing file is empty, any other failure is reported.
-QByteArray readList(const QByteArray& folder, bool* failed)
+// A list longer than this is not read: no folder needs it, and a planted one must not flood a window.
+constexpr qint64 largestList = 1024 * 1024;
+
+// The file as it stands; a missing file is empty. Anything but a regular file of at most `largestList` bytes,
+// or a failed read, sets `error`.
+QByteArray readList(const QByteArray& folder, int* error)
 {
-    *failed = false;
-    const int descriptor = ::open(listPath(folder).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        *failed = errno != ENOENT;
-        return {};
-    }
-    QByteArray contents;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            *failed = true;
-        if (got <= 0)
-            break;
-        contents.append(buffer, got);
-    }
-    ::close(descriptor);
-    return contents;
+    const std::optional<QByteArray> contents = SmallFile::read(listPath(folder), largestList, error);
+    if (*error == ENOENT)
+        *error = 0;
+    return contents.value_or(QByteArray());
+}
+
+// A line's name: a line ending in CR LF names what comes before the CR.
+QByteArray nameOfLine(QByteArray line)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
 }
 
 void writeAll(int descriptor, const QByteArray& bytes, const QByteArray& path)
@@ -98,15 +98,32 @@ bool HiddenFlag::isDotName(const QByteArray& name)
     return name.startsWith('.');
 }
 
-QList<QByteArray> HiddenFlag::listedNames(const QByteArray& folder)
+QList<QByteArray> HiddenFlag::parseList(const QByteArray& bytes)
 {
-    bool failed = false;
     QList<QByteArray> names;
-    for (const QByteArray& line : readList(folder, &failed).split('\n')) {
-        if (!line.isEmpty())
-            names.append(line);
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArray name = nameOfLine(bytes.mid(start, end - start));
+        if (!name.isEmpty())
+            names.append(name);
+        start = end + 1;
     }
     return names;
+}
+
+QList<QByteArray> HiddenFlag::listedNames(const QByteArray& folder)
+{
+    int error = 0;
+    const QByteArray contents = readList(folder, &error);
+    if (error != 0) {
+        LOG_WARNING("hidden list not read. path=[{}] error={}", QString::fromUtf8(listPath(folder)),
+                    QString::fromLocal8Bit(std::strerror(error)));
+        return {};
+    }
+    return parseList(contents);
 }
 
 bool HiddenFlag::isListed(const QByteArray& itemPath)
@@ -122,7 +139,7 @@ bool HiddenFlag::isHidden(const QByteArray& itemPath)
     return isDotName(PathBytes::nameOf(PathBytes::withoutTrailingSlashes(itemPath))) || isListed(itemPath);
 }
 
-void HiddenFlag::setListed(const QByteArray& itemPath, bool listed)
+bool HiddenFlag::setListed(const QByteArray& itemPath, bool listed)
 {
     const QByteArray path = PathBytes::withoutTrailingSlashes(itemPath);
     const QByteArray name = PathBytes::nameOf(path);
@@ -132,29 +149,31 @@ void HiddenFlag::setListed(const QByteArray& itemPath, bool listed)
         throw FileSystemError(EINVAL, QStringLiteral("“%1” begins with a dot and stays hidden; rename it to show it.")
                                           .arg(QString::fromUtf8(name)));
     if (listed && isDotName(name))
-        return;
-    if (listed && name.contains('\n'))
+        return false;
+    if (listed && (name.contains('\n') || name.endsWith('\r')))
         throw FileSystemError(EINVAL, QStringLiteral("“%1” holds a line break and cannot be listed as hidden.")
                                           .arg(QString::fromUtf8(name)));
     const QByteArray folder = PathBytes::folderOf(path);
-    bool failed = false;
-    const QByteArray contents = readList(folder, &failed);
-    if (failed)
-        throw FileSystemError::fromErrno(errno ? errno : EIO, QString::fromUtf8(listPath(folder)));
+    int error = 0;
+    const QByteArray contents = readList(folder, &error);
+    if (error != 0)
+        throw FileSystemError::fromErrno(error, QString::fromUtf8(listPath(folder)));
     QList<QByteArray> lines = contents.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    const bool present = lines.contains(name);
+    const auto names = [&name](const QByteArray& line) { return nameOfLine(line) == name; };
+    const bool present = std::any_of(lines.cbegin(), lines.cend(), names);
     if (present == listed)
-        return;
+        return false;
     if (listed)
         lines.append(name);
     else
-        lines.removeAll(name);
+        lines.removeIf(names);
     QByteArray updated = lines.join('\n');
     if (!lines.isEmpty())
         updated += '\n';
     replaceList(folder, updated);
+    return true;
 }
 
 } // namespace tarrowin
