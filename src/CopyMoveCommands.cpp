@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -54,6 +55,25 @@ void showNothingToMove(const Path& folder) {
     alert.setIcon(QMessageBox::Information);
     alert.setText(localized(QStringLiteral("No items needed to be moved to"), table) + QStringLiteral(" \"") +
                   folder.url().lastComponent() + QLatin1Char('"'));
+    setApplicationIcon(alert);
+    alert.exec();
+}
+
+// Main thread. The items a move to another volume copied but could not remove from their old place.
+void showLeftBehind(const QList<QByteArray>& paths) {
+    constexpr qsizetype shownAtMost = 10;
+    QStringList lines;
+    for (qsizetype index = 0; index < std::min(paths.size(), shownAtMost); ++index) {
+        lines << QString::fromUtf8(paths.at(index));
+    }
+    if (paths.size() > shownAtMost) {
+        lines << localized(QStringLiteral("and %1 more"), table).arg(paths.size() - shownAtMost);
+    }
+    QMessageBox alert;
+    alert.setIcon(QMessageBox::Warning);
+    alert.setText(localized(QStringLiteral("The items were moved, but some could not be removed from where they were:"),
+                            table));
+    alert.setInformativeText(lines.join(QLatin1Char('\n')));
     setApplicationIcon(alert);
     alert.exec();
 }
@@ -134,10 +154,12 @@ void MoveItems::execute(const CommandOrigin& origin) const {
             return;
         }
         PathRenames moved;
+        QList<QByteArray> leftBehind;
         for (const auto& [source, destination] : pairs) {
             const MoveResult result = FileSystems::defaultSystem().move(source, destination);
             if (result.succeeded()) {
                 moved.emplace(source, destination);
+                leftBehind += result.leftBehind();
             } else {
                 LOG_ERROR("failed to move file. source={} destination={} error={}", source.url().path(),
                           destination.url().path(), result.error().localizedDescription());
@@ -145,6 +167,10 @@ void MoveItems::execute(const CommandOrigin& origin) const {
         }
         if (!moved.empty()) {
             reply(std::make_shared<const ItemsMoved>(std::move(moved)));
+        }
+        if (!leftBehind.isEmpty()) {
+            LOG_ERROR("moved items left parts behind. items={}", leftBehind.size());
+            Concurrency::runOnMainThread([leftBehind] { showLeftBehind(leftBehind); });
         }
     });
 }

@@ -57,6 +57,8 @@ std::variant<FileStatus, FileSystemError> FileStatus::read(int folderDescriptor,
         status.birthTime = timeOf(values.stx_btime);
     status.isImmutable = (values.stx_attributes_mask & STATX_ATTR_IMMUTABLE) != 0 &&
                          (values.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
+    status.isAppendOnly = (values.stx_attributes_mask & STATX_ATTR_APPEND) != 0 &&
+                          (values.stx_attributes & STATX_ATTR_APPEND) != 0;
     status.device = ::makedev(values.stx_dev_major, values.stx_dev_minor);
     status.inode = static_cast<ino_t>(values.stx_ino);
     return status;

@@ -24,6 +24,8 @@ struct FileStatus {
     FileTime changeTime;
     std::optional<FileTime> birthTime;
     bool isImmutable = false;
+    // Nothing can be removed from an append-only folder, and an append-only item cannot be removed.
+    bool isAppendOnly = false;
     dev_t device = 0;
     ino_t inode = 0;
 

@@ -1,6 +1,9 @@
 #include "Platform/ItemOperations.h"
 
+#include "Components/LogBackend.h"
 #include "Platform/DirectoryListing.h"
+#include "Platform/FileStatus.h"
+#include "Platform/HiddenFlag.h"
 #include "Platform/PathBytes.h"
 
 #include <QList>
@@ -303,6 +306,147 @@ std::optional<FileSystemError> renameThroughTemporaryName(const QByteArray& from
     return errorAt(EEXIST, to);
 }
 
+// Removes the item and everything in it without following symbolic links. `openFolders` first gives the
+// owner full access to each folder, for the folders a failed copy made itself: they took their originals'
+// modes, read-only ones included, and must not keep the clean-up from removing what they hold. With `stayed`,
+// goes on past failures and collects each item that could not be removed; without, stops at the first.
+std::optional<FileSystemError> removeItems(const QByteArray& path, bool openFolders, QList<QByteArray>* stayed)
+{
+    const auto failedAt = [stayed, &path](int code) -> std::optional<FileSystemError> {
+        if (stayed != nullptr)
+            stayed->append(path);
+        return errorAt(code, path);
+    };
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0) {
+        if (errno == ENOENT && stayed != nullptr)
+            return std::nullopt;
+        return failedAt(errno);
+    }
+    if (!S_ISDIR(status.st_mode))
+        return ::unlink(path.constData()) == 0 ? std::optional<FileSystemError>() : failedAt(errno);
+    if (openFolders && (status.st_mode & S_IRWXU) != S_IRWXU)
+        ::chmod(path.constData(), (status.st_mode & 07777) | S_IRWXU);
+    auto listing = DirectoryListing::list(path);
+    if (auto* error = std::get_if<FileSystemError>(&listing))
+        return failedAt(error->code());
+    std::optional<FileSystemError> first;
+    for (const DirectoryEntry& entry : std::get<QList<DirectoryEntry>>(listing)) {
+        if (auto failure = removeItems(PathBytes::joined(path, entry.name), openFolders, stayed)) {
+            if (stayed == nullptr)
+                return failure;
+            if (!first)
+                first = failure;
+        }
+    }
+    // A folder that still holds what stayed is not itself reported: its contents are.
+    if (first)
+        return first;
+    return ::rmdir(path.constData()) == 0 ? std::optional<FileSystemError>() : failedAt(errno);
+}
+
+FileSystemError lockedAt(const QByteArray& path)
+{
+    return FileSystemError(EPERM, QStringLiteral("“%1” is locked and cannot be removed from its place.").arg(shown(path)));
+}
+
+// Whether entries can be removed from the folder: it is writable and searchable, neither immutable nor
+// append-only.
+std::optional<FileSystemError> entriesRemovable(const QByteArray& folder, const FileStatus& status)
+{
+    if (status.isImmutable || status.isAppendOnly)
+        return lockedAt(folder);
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return errorAt(errno, folder);
+    return std::nullopt;
+}
+
+// Whether the item and everything in it can be removed, so that a move to another file system does not end
+// with a complete copy and a half-emptied original.
+std::optional<FileSystemError> removable(const QByteArray& path)
+{
+    auto read = FileStatus::read(path, false);
+    if (auto* error = std::get_if<FileSystemError>(&read))
+        return errorAt(error->code(), path);
+    const FileStatus& status = std::get<FileStatus>(read);
+    if (status.isImmutable || status.isAppendOnly)
+        return lockedAt(path);
+    if (!status.isDirectory())
+        return std::nullopt;
+    if (auto failure = entriesRemovable(path, status))
+        return failure;
+    auto listing = DirectoryListing::list(path);
+    if (auto* error = std::get_if<FileSystemError>(&listing))
+        return *error;
+    for (const DirectoryEntry& entry : std::get<QList<DirectoryEntry>>(listing)) {
+        if (auto failure = removable(PathBytes::joined(path, entry.name)))
+            return failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<FileSystemError> removableFromItsFolder(const QByteArray& path)
+{
+    const QByteArray folder = PathBytes::folderOf(path);
+    auto read = FileStatus::read(folder, true);
+    if (auto* error = std::get_if<FileSystemError>(&read))
+        return errorAt(error->code(), folder);
+    if (auto failure = entriesRemovable(folder, std::get<FileStatus>(read)))
+        return failure;
+    return removable(path);
+}
+
+// Moves across file systems: see ItemOperations::move.
+std::optional<FileSystemError> moveByCopying(const QByteArray& from, const QByteArray& to, QList<QByteArray>& stayed)
+{
+    if (auto failure = removableFromItsFolder(from))
+        return failure;
+    if (auto failure = ItemOperations::copy(from, to))
+        return failure;
+    if (!sameTree(from, to)) {
+        removeItems(to, true, nullptr);
+        return FileSystemError(EIO, QStringLiteral("The copy does not match the original: %1").arg(shown(from)));
+    }
+    // The copy is complete: whatever cannot be removed now stays behind, and the move still counts as done.
+    if (removeItems(from, false, &stayed))
+        LOG_WARNING("moved item left parts behind. source=[{}] destination=[{}] stayed={}", shown(from), shown(to),
+                    stayed.size());
+    return std::nullopt;
+}
+
+std::optional<FileSystemError> moveItem(const QByteArray& from, const QByteArray& to, QList<QByteArray>& stayed)
+{
+    const int error = renameWithoutReplacing(from, to);
+    if (error == 0)
+        return std::nullopt;
+    if (error == EEXIST && isCaseOnlyRename(from, to))
+        return renameThroughTemporaryName(from, to);
+    if (error != EXDEV)
+        return errorAt(error, error == EEXIST ? to : from);
+    return moveByCopying(from, to, stayed);
+}
+
+// The ".hidden" entry goes with the item: written under the new name, then removed under the old one (kept
+// there when parts of the item stayed at the old place). On a failure nothing of the entry has changed.
+std::optional<FileSystemError> carryHiddenEntry(const QByteArray& from, const QByteArray& to, bool keepOld)
+{
+    bool added = false;
+    try {
+        added = HiddenFlag::setListed(to, true);
+        if (!keepOld)
+            HiddenFlag::setListed(from, false);
+    } catch (const FileSystemError& error) {
+        try {
+            if (added)
+                HiddenFlag::setListed(to, false);
+        } catch (const FileSystemError& undo) {
+            LOG_ERROR("failed to restore hidden list. path=[{}] error={}", shown(to), undo.localizedDescription());
+        }
+        return error;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<FileSystemError> ItemOperations::copyUserAttributes(int fromDescriptor, int toDescriptor,
@@ -368,28 +512,30 @@ std::optional<FileSystemError> ItemOperations::copy(const QByteArray& fromPath, 
     bool created = false;
     std::optional<FileSystemError> failure = copyItem(from, to, created);
     if (failure && created)
-        removeTree(to);
+        removeItems(to, true, nullptr);
     return failure;
 }
 
-std::optional<FileSystemError> ItemOperations::move(const QByteArray& fromPath, const QByteArray& toPath)
+std::optional<FileSystemError> ItemOperations::move(const QByteArray& fromPath, const QByteArray& toPath,
+                                                    QList<QByteArray>* leftBehind)
 {
     const QByteArray from = PathBytes::withoutTrailingSlashes(fromPath);
     const QByteArray to = PathBytes::withoutTrailingSlashes(toPath);
-    const int error = renameWithoutReplacing(from, to);
-    if (error == 0)
-        return std::nullopt;
-    if (error == EEXIST && isCaseOnlyRename(from, to))
-        return renameThroughTemporaryName(from, to);
-    if (error != EXDEV)
-        return errorAt(error, error == EEXIST ? to : from);
-    if (auto failure = copy(from, to))
+    const bool listed = !HiddenFlag::isDotName(PathBytes::nameOf(from)) && HiddenFlag::isListed(from);
+    QList<QByteArray> stayed;
+    if (auto failure = moveItem(from, to, stayed))
         return failure;
-    if (!sameTree(from, to)) {
-        removeTree(to);
-        return FileSystemError(EIO, QStringLiteral("The copy does not match the original: %1").arg(shown(from)));
+    if (listed) {
+        if (auto failure = carryHiddenEntry(from, to, !stayed.isEmpty())) {
+            QList<QByteArray> stayedAgain;
+            if (auto undo = moveItem(to, from, stayedAgain))
+                LOG_ERROR("failed to move item back. path=[{}] error={}", shown(to), undo->localizedDescription());
+            return failure;
+        }
     }
-    return removeTree(from);
+    if (leftBehind != nullptr)
+        *leftBehind = stayed;
+    return std::nullopt;
 }
 
 std::optional<FileSystemError> ItemOperations::createDirectory(const QByteArray& path)
@@ -413,24 +559,7 @@ std::optional<FileSystemError> ItemOperations::createDirectory(const QByteArray&
 
 std::optional<FileSystemError> ItemOperations::removeTree(const QByteArray& path)
 {
-    struct stat status {};
-    if (::lstat(path.constData(), &status) != 0)
-        return errorAt(errno, path);
-    if (S_ISDIR(status.st_mode)) {
-        auto listing = DirectoryListing::list(path);
-        if (auto* error = std::get_if<FileSystemError>(&listing))
-            return *error;
-        for (const DirectoryEntry& entry : std::get<QList<DirectoryEntry>>(listing)) {
-            if (auto failure = removeTree(PathBytes::joined(path, entry.name)))
-                return failure;
-        }
-        if (::rmdir(path.constData()) != 0)
-            return errorAt(errno, path);
-        return std::nullopt;
-    }
-    if (::unlink(path.constData()) != 0)
-        return errorAt(errno, path);
-    return std::nullopt;
+    return removeItems(path, false, nullptr);
 }
 
 } // namespace tarrowin

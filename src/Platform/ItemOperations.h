@@ -3,6 +3,7 @@
 #include "Platform/FileSystemError.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <optional>
 
@@ -15,9 +16,14 @@ public:
     // symbolic links are copied as links. Refuses to copy a folder into itself. A copy that fails part-way
     // is removed again, so nothing is left half copied.
     static std::optional<FileSystemError> copy(const QByteArray& from, const QByteArray& to);
-    // Renames without replacing. Across file systems: copies, checks the copy, then removes the source. A
-    // change of case alone on a file system that ignores case goes through a temporary name.
-    static std::optional<FileSystemError> move(const QByteArray& from, const QByteArray& to);
+    // Renames without replacing. Across file systems: checks that the source can be removed, copies, checks
+    // the copy, then removes the source; when that removal still fails part-way the move is done (the copy is
+    // complete) and the items that stayed are put in `leftBehind`. A change of case alone on a file system
+    // that ignores case goes through a temporary name. An item listed in its folder's ".hidden" stays hidden:
+    // the entry is removed under the old name and written under the new one (in the destination folder's
+    // list); when that fails, the move is undone and reported.
+    static std::optional<FileSystemError> move(const QByteArray& from, const QByteArray& to,
+                                               QList<QByteArray>* leftBehind = nullptr);
     // Creates the folder and any missing parents; an existing folder is no error.
     static std::optional<FileSystemError> createDirectory(const QByteArray& path);
     // Removes an item and everything in it without following symbolic links.

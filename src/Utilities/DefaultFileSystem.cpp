@@ -92,9 +92,10 @@ std::optional<FileSystemError> DefaultFileSystem::copy(const Path& from, const P
 
 MoveResult DefaultFileSystem::move(const Path& from, const Path& to)
 {
-    if (auto error = ItemOperations::move(from.url().pathBytes(), to.url().pathBytes()))
+    QList<QByteArray> leftBehind;
+    if (auto error = ItemOperations::move(from.url().pathBytes(), to.url().pathBytes(), &leftBehind))
         return MoveResult::failure(*error);
-    return MoveResult::success();
+    return MoveResult::success(std::move(leftBehind));
 }
 
 void DefaultFileSystem::updateBasicAttributes(const Path& path, const BasicAttributeView& values)

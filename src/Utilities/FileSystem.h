@@ -19,19 +19,28 @@ class PosixFileAttributeView;
 // The extended attribute holding an item's Finder comment, a property list of one text.
 inline constexpr char FinderCommentPropertyName[] = "com.apple.metadata:kMDItemFinderComment";
 
-// The outcome of a move: success, or the error that stopped it.
+// The outcome of a move: success, or the error that stopped it. A move to another volume whose copy is
+// complete succeeds even when parts of the original could not be removed: those stayed behind.
 class MoveResult {
 public:
-    static MoveResult success() { return MoveResult(std::nullopt); }
+    static MoveResult success(QList<QByteArray> leftBehind = {})
+    {
+        MoveResult result(std::nullopt);
+        result.m_leftBehind = std::move(leftBehind);
+        return result;
+    }
     static MoveResult failure(FileSystemError error) { return MoveResult(std::move(error)); }
 
     bool succeeded() const { return !m_error.has_value(); }
     // Only for a failure.
     const FileSystemError& error() const { return *m_error; }
+    // The paths of the items that stayed at the old place after a successful move.
+    const QList<QByteArray>& leftBehind() const { return m_leftBehind; }
 
 private:
     explicit MoveResult(std::optional<FileSystemError> error) : m_error(std::move(error)) {}
     std::optional<FileSystemError> m_error;
+    QList<QByteArray> m_leftBehind;
 };
 
 // A file system: every item the windows show is reached through the one its path carries. Views are made

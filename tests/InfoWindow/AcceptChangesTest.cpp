@@ -3,6 +3,7 @@
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindowFixture.h"
 #include "Models/FilePermissions.h"
+#include "Platform/HiddenFlag.h"
 #include "Utilities/AppleAttributeView.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/MutableAppleAttributes.h"
@@ -219,6 +220,36 @@ TEST_F(AcceptChangesTest, RestoresCodesAndDatesWhenTheRenameMeetsAnExistingItem)
     QFile taken(QDir(folder).filePath("taken"));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), "someone else's");
+}
+
+// The folder's ".hidden" holds the flag under the item's name, so the entry must follow the name.
+TEST_F(AcceptChangesTest, AHiddenItemStaysHiddenUnderItsNewNameAndItsOldNameHidesNothing)
+{
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    const auto listed = [&folderBytes] { return HiddenFlag::listedNames(folderBytes); };
+    const Path hidden = pathOf(file("listed"));
+    HiddenFlag::setListed(hidden.url().pathBytes(), true);
+
+    windowOn(hidden, {{EditableField::name, QStringLiteral("renamed")}})->run(AcceptChanges());
+    EXPECT_EQ(listed(), QList<QByteArray>{"renamed"});
+    EXPECT_TRUE(OnDisk::of(pathOf(QDir(folder).filePath("renamed"))).invisible);
+    EXPECT_FALSE(OnDisk::of(pathOf(file("listed"))).invisible) << "the next item of the old name is not hidden";
+
+    // Made invisible and renamed in one Apply.
+    const Path shown = pathOf(file("shown"));
+    auto both = windowOn(shown, {{EditableField::invisible, true}, {EditableField::name, QStringLiteral("hidden now")}});
+    both->run(AcceptChanges());
+    EXPECT_FALSE(both->currentState().applyFailure);
+    EXPECT_EQ(listed(), (QList<QByteArray>{"renamed", "hidden now"}));
+
+    // A rename that fails takes back the visibility it wrote.
+    file("taken");
+    const Path other = pathOf(file("other"));
+    auto refused = windowOn(other, {{EditableField::invisible, true}, {EditableField::name, QStringLiteral("taken")}});
+    refused->run(AcceptChanges());
+    EXPECT_TRUE(refused->currentState().applyFailure);
+    EXPECT_EQ(listed(), (QList<QByteArray>{"renamed", "hidden now"}));
+    EXPECT_FALSE(OnDisk::of(other).invisible);
 }
 
 TEST_F(AcceptChangesTest, WritesCodesDatesAndFlagsTogether)
