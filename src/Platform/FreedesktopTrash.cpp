@@ -2,6 +2,7 @@
 
 #include "Components/LogBackend.h"
 #include "Platform/DataFolder.h"
+#include "Platform/TrashInfoRecord.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -139,11 +140,6 @@ bool removeTree(const QByteArray& path, QString& firstError) {
     return succeeded;
 }
 
-QByteArray trashInfo(const QByteArray& recordedPath) {
-    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    return "[Trash Info]\nPath=" + recordedPath.toPercentEncoding("/") + "\nDeletionDate=" + date.toLatin1() + "\n";
-}
-
 // A name in a trash leaves room for the record's ".trashinfo" within the 255 bytes a file name may have.
 constexpr qsizetype longestTrashedName = 255 - qsizetype(sizeof(".trashinfo") - 1);
 // Longer "extensions" are part of the name, so shortening never keeps only the tail of a long name.
@@ -263,7 +259,7 @@ FreedesktopTrash::Outcome FreedesktopTrash::moveToTrash(const QByteArray& givenP
         return outcome;
     }
 
-    const QByteArray contents = trashInfo(recordedPath);
+    const QByteArray contents = TrashInfoRecord::make(recordedPath, QDateTime::currentDateTime());
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const QByteArray trashedName = candidateName(name, attempt);
         const QByteArray infoPath = joined(info, trashedName + ".trashinfo");
