@@ -1,0 +1,268 @@
+#include "FindWindow/SearchEngineFixture.h"
+#include "Utilities/CapturedLog.h"
+
+#include <QDir>
+
+#include <sys/mount.h>
+
+namespace tarrowin {
+namespace {
+
+using namespace testing;
+
+class SearchEngineTest : public SearchEngineFixture {
+protected:
+    CapturedLog log;
+
+    QStringList lines(const char* label, LogLevel level) const { return CapturedLog::messages(QString::fromLatin1(label), level); }
+};
+
+TEST_F(SearchEngineTest, AFolderSendsOneBatchOfItsMatchesInListingOrderAndSubfoldersGoLastFirst)
+{
+    for (const char* name : {"a-match", "b", "c-match", "d", "e", "f-match", "g", "h", "i", "j"})
+        file(name);
+    for (const char* name : {"A", "B", "C"})
+        folder(name);
+    for (const char* name : {"A/in-A-match", "B/in-B-match", "C/in-C-match", "C/nothing"})
+        file(name);
+    folder("B/empty");
+
+    auto store = storeFor({pathOf("")}, nameContains(QStringLiteral("match")));
+    SearchRecorder recorder(store);
+    const quint64 identity = search(store, recorder);
+
+    QList<QByteArray> topMatches;
+    QList<QByteArray> subfolders;
+    for (const QByteArray& name : listed("")) {
+        if (name.contains("match"))
+            topMatches.append(name);
+        else if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'C')
+            subfolders.append(name);
+    }
+    ASSERT_EQ(recorder.batches.size(), 4u);
+    EXPECT_EQ(recorder.foundBelow(tree, identity).mid(0, 3), topMatches);
+    // Depth first, the folder listed last walked first.
+    QList<QByteArray> expectedOrder;
+    for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
+        expectedOrder.append(*it + "/in-" + *it + "-match");
+    EXPECT_EQ(recorder.foundBelow(tree, identity).mid(3), expectedOrder);
+    for (const auto& batch : recorder.batches)
+        EXPECT_EQ(batch.search, identity);
+    EXPECT_EQ(recorder.completions, std::vector<quint64>{identity});
+    EXPECT_FALSE(store->currentState().currentSearch.has_value());
+    EXPECT_TRUE(lines("ExecuteSearch", LogLevel::Debug).contains(QStringLiteral("finished search")));
+    EXPECT_TRUE(lines("ExecuteSearch", LogLevel::Debug).first().startsWith(
+        QStringLiteral("attempting search on path. path=") + QString::fromUtf8(tree) + QStringLiteral(" fileSystem=")));
+    EXPECT_TRUE(lines("NaiveSearch", LogLevel::Debug).contains(
+        QStringLiteral("found matches. parent=") + pathOf("").url().toString() + QStringLiteral(" count=3")));
+}
+
+TEST_F(SearchEngineTest, TheRootIsNeverAMatchAndEveryItemIsFoundOnce)
+{
+    // A root named like the query, reached twice (as itself and as a folder below another root).
+    folder("match-root");
+    file("match-root/inner-match");
+    auto store = storeFor({pathOf("match-root"), pathOf("")}, nameContains(QStringLiteral("match")));
+    SearchRecorder recorder(store);
+    const quint64 identity = search(store, recorder);
+    QList<QByteArray> found = recorder.foundBelow(tree, identity);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (QList<QByteArray>{"match-root", "match-root/inner-match"}));
+}
+
+TEST_F(SearchEngineTest, LinksAreFoundButNeverFollowedAndNamesNeedNotBeUtf8)
+{
+    folder("real");
+    file("real/target-match");
+    link("real", "link-match");
+    link(tree, "real/loop-to-top");
+    link("nowhere", "broken-match");
+    file("caf\xe9-match");
+    auto store = storeFor({pathOf("")}, nameContains(QStringLiteral("match")));
+    SearchRecorder recorder(store);
+    const quint64 identity = search(store, recorder);
+    QList<QByteArray> found = recorder.foundBelow(tree, identity);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (QList<QByteArray>{"broken-match", "caf\xe9-match", "link-match", "real/target-match"}));
+    // A link to a folder is named like the folder it leads to.
+    bool linkEndsInSlash = false;
+    for (const Path& path : recorder.found(identity)) {
+        if (path.url().bytes().endsWith("link-match/"))
+            linkEndsInSlash = true;
+    }
+    EXPECT_TRUE(linkEndsInSlash);
+}
+
+TEST_F(SearchEngineTest, PackagesAreEnteredOnlyWithTheirContentsAndMatchEitherWay)
+{
+    folder("Tool.app");
+    file("Tool.app/tool-inside");
+    for (bool include : {false, true}) {
+        SearchDescriptor criteria = nameContains(QStringLiteral("o"));
+        criteria.includePackageContents = include;
+        auto store = storeFor({pathOf("")}, criteria);
+        SearchRecorder recorder(store);
+        const quint64 identity = search(store, recorder);
+        QList<QByteArray> found = recorder.foundBelow(tree, identity);
+        std::sort(found.begin(), found.end());
+        const QList<QByteArray> expected =
+            include ? QList<QByteArray>{"Tool.app", "Tool.app/tool-inside"} : QList<QByteArray>{"Tool.app"};
+        EXPECT_EQ(found, expected);
+    }
+}
+
+TEST_F(SearchEngineTest, TheVisibilityCriterionDecidesWhatIsListedAndEntered)
+{
+    folder("shown");
+    folder(".secret");
+    file("shown/.dot-in-shown");
+    file("shown/plain-in-shown");
+    file(".secret/.dot-in-secret");
+    file(".secret/plain-in-secret");
+    file(".top-dot");
+    struct Row {
+        std::optional<bool> invisible;
+        QList<QByteArray> found;
+    };
+    const std::vector<Row> rows = {
+        {true, {".secret", ".secret/.dot-in-secret", ".top-dot"}},
+        {false, {"shown", "shown/plain-in-shown"}},
+        {std::nullopt,
+         {".secret", ".secret/.dot-in-secret", ".secret/plain-in-secret", ".top-dot", "shown", "shown/.dot-in-shown",
+          "shown/plain-in-shown"}},
+    };
+    for (const Row& row : rows) {
+        SearchDescriptor criteria;
+        criteria.invisible = row.invisible;
+        auto store = storeFor({pathOf("")}, criteria);
+        SearchRecorder recorder(store);
+        const quint64 identity = search(store, recorder);
+        QList<QByteArray> found = recorder.foundBelow(tree, identity);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, row.found) << (row.invisible ? (*row.invisible ? "invisible" : "visible") : "any");
+    }
+}
+
+TEST_F(SearchEngineTest, NoFoldersStartAndCompleteAtOnce)
+{
+    auto store = storeFor({}, SearchDescriptor());
+    SearchRecorder recorder(store);
+    const quint64 identity = search(store, recorder);
+    EXPECT_EQ(recorder.starts, std::vector<quint64>{identity});
+    EXPECT_TRUE(recorder.batches.empty());
+    EXPECT_EQ(recorder.completions, std::vector<quint64>{identity});
+}
+
+TEST_F(SearchEngineTest, PseudoAndNetworkMountsBelowARootAreNeverEnteredUnlessChosen)
+{
+    folder("proc-like");
+    file("proc-like/under-proc-match");
+    folder("remote");
+    file("remote/under-remote-match");
+    file("here-match");
+    ExecuteSearch::setMountTableForTesting([this] {
+        QList<Mount> mounts = MountTable::read();
+        mounts.append(Mount{at("proc-like"), "proc", 0});
+        mounts.append(Mount{at("remote"), "nfs4", 0});
+        return mounts;
+    });
+    auto store = storeFor({pathOf("")}, nameContains(QStringLiteral("match")));
+    SearchRecorder recorder(store);
+    quint64 identity = search(store, recorder);
+    EXPECT_EQ(recorder.foundBelow(tree, identity), QList<QByteArray>{"here-match"});
+
+    auto chosen = storeFor({pathOf("remote")}, nameContains(QStringLiteral("match")));
+    SearchRecorder chosenRecorder(chosen);
+    identity = search(chosen, chosenRecorder);
+    EXPECT_EQ(chosenRecorder.foundBelow(tree, identity), QList<QByteArray>{"remote/under-remote-match"});
+}
+
+TEST_F(SearchEngineTest, ABindMountLoopEnds)
+{
+    folder("outer");
+    folder("outer/inner");
+    file("outer/inner/deep-match");
+    file("outer/top-match");
+    if (::mount(at("outer").constData(), at("outer/inner").constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "bind mounts are not allowed here";
+    auto store = storeFor({pathOf("outer")}, nameContains(QStringLiteral("match")));
+    SearchRecorder recorder(store);
+    const quint64 identity = search(store, recorder);
+    ::umount2(at("outer/inner").constData(), MNT_DETACH);
+    // Below the mount the root is seen again, and not walked again.
+    EXPECT_EQ(recorder.foundBelow(tree, identity), QList<QByteArray>{"outer/top-match"});
+}
+
+TEST_F(SearchEngineTest, AFolderThatIsGoneIsLoggedAndTheSearchCompletes)
+{
+    auto store = storeFor({pathOf("missing"), pathOf("")}, SearchDescriptor());
+    file("present");
+    SearchRecorder recorder(store);
+    const quint64 identity = search(store, recorder);
+    EXPECT_EQ(recorder.foundBelow(tree, identity), QList<QByteArray>{"present"});
+    const QStringList errors = lines("NaiveSearch", LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("failed to get contents of directory. directory=") +
+                                     pathOf("missing").url().toString() + QStringLiteral(" error=")));
+}
+
+// Run in a child that has dropped to the unprivileged user: a root it may not read gives one debug line and no
+// batch; a folder below another root that it may not read is passed over and its siblings are still walked.
+[[noreturn]] void searchUnreadableFoldersAsNobody(const QByteArray& tree)
+{
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        std::_Exit(10);
+    CapturedLog captured;
+    const Path locked(FileSystems::defaultSystem(), FileUrl::fromPathBytes(tree + "/locked"));
+    const Path open(FileSystems::defaultSystem(), FileUrl::fromPathBytes(tree + "/open"));
+    FindWindowState state;
+    state.location = SearchLocation::other({locked, open}, {});
+    auto store = FindWindowStore::create(state);
+    SearchRecorder recorder(store);
+    store->run(ExecuteSearch());
+    if (!recorder.waitForCompletions())
+        std::_Exit(11);
+    const QList<QByteArray> found = recorder.foundBelow(tree, recorder.starts.back());
+    if (found != QList<QByteArray>{"open/a", "open/closed", "open/z"} && found != QList<QByteArray>{"open/z", "open/closed", "open/a"}) {
+        // The listing order is the file system's; any order of these three is right.
+        QList<QByteArray> sorted = found;
+        std::sort(sorted.begin(), sorted.end());
+        if (sorted != QList<QByteArray>{"open/a", "open/closed", "open/z"})
+            std::_Exit(12);
+    }
+    const QStringList debug = CapturedLog::messages(QStringLiteral("NaiveSearch"), LogLevel::Debug);
+    const QString rootLine = QStringLiteral("can't read directory, no permissions. directory=") + locked.url().toString();
+    const QString innerLine = QStringLiteral("can't read directory, no permissions. directory=") +
+                              FileUrl::fromPathBytes(tree + "/open/closed").toString();
+    if (debug.count(rootLine) != 1 || debug.count(innerLine) != 1)
+        std::_Exit(13);
+    std::_Exit(0);
+}
+
+TEST_F(SearchEngineTest, UnreadableFoldersArePassedOverWithOneLineEach)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to start as root to drop to nobody";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    folder("locked");
+    file("locked/never-seen");
+    folder("open");
+    file("open/a");
+    file("open/z");
+    folder("open/closed");
+    file("open/closed/never-seen");
+    ASSERT_EQ(::chmod(at("locked").constData(), 0700), 0);
+    ASSERT_EQ(::chmod(at("open/closed").constData(), 0700), 0);
+    const QByteArray top = QByteArray(TARROWIN_TEST_SCRATCH);
+    for (QByteArray up = tree; up.startsWith(top); up = up.left(up.lastIndexOf('/')))
+        ::chmod(up.constData(), 0755);
+    for (QByteArray up = top.left(top.lastIndexOf('/')); up.size() > 1; up = up.left(up.lastIndexOf('/'))) {
+        struct stat status {};
+        if (::stat(up.constData(), &status) != 0 || (status.st_mode & 01) == 0)
+            GTEST_SKIP() << "the build folder cannot be passed by nobody";
+    }
+    EXPECT_EXIT(searchUnreadableFoldersAsNobody(tree), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace tarrowin
