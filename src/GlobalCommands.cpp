@@ -1,11 +1,14 @@
 #include "GlobalCommands.h"
 
+#include "AppDelegate.h"
+#include "ApplicationEvents.h"
 #include "Components/Concurrency.h"
 #include "Components/LogBackend.h"
 #include "CopyMoveCommands.h"
 #include "ItemsTrashed.h"
 #include "Platform/AppleScript.h"
 #include "Platform/Workspace.h"
+#include "RenamingStrategy.h"
 #include "Utilities/Dialogs.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"
@@ -173,9 +176,75 @@ struct RenameItems {
     PathList items;
     QPointer<QWidget> parentWindow;
 
-    void execute(const CommandOrigin&) const {
-        Concurrency::runOnMainThread([items = items] {
+    void execute(const CommandOrigin& origin) const {
+        Concurrency::runOnMainThread(
+            [items = items, parent = parentWindow, reply = origin.reply] { runDialog(items, parent, reply); });
+    }
+
+    using Reply = std::function<void(EventPtr)>;
+
+    // Main thread. The completions hold the dialogs and the store that ran the command until the sheets end.
+    static void runDialog(const PathList& items, const QPointer<QWidget>& parent, const Reply& reply) {
+        const auto service = WindowServices::renameWindow();
+        if (!service) {
             LOG_WARNING("rename dialog is not available. items={}", GlobalCommands::describe(items));
+            return;
+        }
+        const std::shared_ptr<RenameDialogHandle> dialog = service->makeRenameDialog(items);
+        if (!parent) {
+            dialog->show();
+            return;
+        }
+        dialog->beginSheet(parent, [service, dialog, items, parent, reply](int response) {
+            if (response != ModalResponse::continueResponse) {
+                return;
+            }
+            Concurrency::runOnMainThread(
+                [service, dialog, items, parent, reply] { runConfirmation(*service, *dialog, items, parent, reply); });
+        });
+    }
+
+    static void runConfirmation(RenameWindowService& service, const RenameDialogHandle& dialog, const PathList& items,
+                                const QPointer<QWidget>& parent, const Reply& reply) {
+        // A valid rule can still give no strategy (a maximum length below 8); without one nothing can be renamed.
+        const std::shared_ptr<const RenamingStrategy> strategy = dialog.strategy();
+        if (!strategy) {
+            LOG_WARNING("the rename rule gives no new names; nothing renamed. items={}", GlobalCommands::describe(items));
+            return;
+        }
+        if (!parent) {
+            LOG_WARNING("the window of the rename has closed; nothing renamed. items={}", GlobalCommands::describe(items));
+            return;
+        }
+        PathList kept;
+        for (const Path& item : items) {
+            const RenamingResult result = strategy->applyToItem(item);
+            if (!result.succeeded()) {
+                LOG_WARNING("failed to apply name change. item={} error={}", item.description(), result.error());
+                continue;
+            }
+            const QString current = item.url().lastComponent();
+            const bool unchanged = result.newName() == current;
+            LOG_DEBUG("{} == {} ? {}", result.newName(), current, unchanged ? "true" : "false");
+            if (!unchanged) {
+                kept.push_back(item);
+            }
+        }
+        const std::shared_ptr<RenameConfirmationHandle> confirmation = service.makeRenameConfirmation(kept, strategy);
+        LOG_DEBUG("sheet window delegate: {}", confirmation ? "present" : "absent");
+        if (!confirmation) {
+            return;
+        }
+        confirmation->beginSheet(parent, [confirmation, reply](int) {
+            PathRenames renamed = confirmation->results();
+            if (renamed.empty()) {
+                return;
+            }
+            const auto event = std::make_shared<const ApplicationEvents::ItemsRenamed>(std::move(renamed));
+            reply(event);
+            if (auto* delegate = AppDelegate::shared()) {
+                delegate->reactor->send(EventPtr(event));
+            }
         });
     }
 };

@@ -13,6 +13,7 @@ struct Registry {
     std::shared_ptr<ListWindowService> list;
     std::shared_ptr<FindWindowService> find;
     std::shared_ptr<PreferencesWindowService> preferences;
+    std::shared_ptr<RenameWindowService> rename;
 };
 
 Registry& registry() {
@@ -50,9 +51,14 @@ void WindowServices::registerPreferencesWindow(std::shared_ptr<PreferencesWindow
     store(&Registry::preferences, std::move(service));
 }
 
+void WindowServices::registerRenameWindow(std::shared_ptr<RenameWindowService> service) {
+    store(&Registry::rename, std::move(service));
+}
+
 std::shared_ptr<InfoWindowService> WindowServices::infoWindow() { return load(&Registry::info); }
 std::shared_ptr<ListWindowService> WindowServices::listWindow() { return load(&Registry::list); }
 std::shared_ptr<FindWindowService> WindowServices::findWindow() { return load(&Registry::find); }
 std::shared_ptr<PreferencesWindowService> WindowServices::preferencesWindow() { return load(&Registry::preferences); }
+std::shared_ptr<RenameWindowService> WindowServices::renameWindow() { return load(&Registry::rename); }
 
 } // namespace tarrowin
