@@ -1,75 +1,339 @@
 #include "Platform/FolderWalk.h"
 
+#include "Components/LogBackend.h"
 #include "Platform/WalkBoundary.h"
 
+#include <QHash>
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <future>
+#include <mutex>
 #include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tarrowin {
 
 namespace {
 
+constexpr const char* resourceForkAttribute = "user.com.apple.ResourceFork";
+
+bool isDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The size of a file's resource fork, read by the folder's descriptor and the file's name. Through /proc when
+// it is there (one call); else by opening the file.
+qint64 resourceForkSize(int folderDescriptor, const char* name)
+{
+    static const bool haveProc = ::access("/proc/self/fd", X_OK) == 0;
+    ssize_t size = -1;
+    if (haveProc) {
+        const std::string path = "/proc/self/fd/" + std::to_string(folderDescriptor) + '/' + name;
+        size = ::lgetxattr(path.c_str(), resourceForkAttribute, nullptr, 0);
+    } else {
+        const int descriptor = ::openat(folderDescriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor >= 0) {
+            size = ::fgetxattr(descriptor, resourceForkAttribute, nullptr, 0);
+            ::close(descriptor);
+        }
+    }
+    return size > 0 ? size : 0;
+}
+
+bool isShortOfDescriptors(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
+
+// Failures of a folder met on the way that pass it over, as the walk of a folder one may not read must.
+bool passesOver(int error)
+{
+    return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
 class Walker {
 public:
-    explicit Walker(const struct stat& start) : m_boundary(start) {}
+    Walker(FolderWalk::Measure measure, bool recursing) : m_measure(measure), m_recursing(recursing) {}
 
-    qint64 total = 0;
-
-    // Takes ownership of the descriptor.
-    void walk(int folderDescriptor)
+    std::optional<FolderWalk::Totals> run(const QByteArray& folder)
     {
-        DIR* directory = ::fdopendir(folderDescriptor);
-        if (directory == nullptr) {
-            ::close(folderDescriptor);
-            return;
+        const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            return fail(folder, errno);
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0) {
+            const int error = errno;
+            ::close(descriptor);
+            return fail(folder, error);
         }
-        const int descriptor = ::dirfd(directory);
-        std::vector<std::string> subfolders;
-        while (const dirent* entry = ::readdir(directory)) {
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            struct stat status {};
-            if (::fstatat(descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))
-                total += status.st_size;
-            else if (S_ISDIR(status.st_mode) && m_boundary.mayEnter(status))
-                subfolders.emplace_back(name);
+        m_boundary.emplace(status);
+        m_levels.push_back({descriptor, {}, status.st_dev, status.st_ino, {}, 0});
+        m_open = 1;
+        bool finished = readLevel(m_levels.back());
+        while (finished && !m_levels.empty())
+            finished = step();
+        for (const Level& level : m_levels) {
+            if (level.descriptor >= 0)
+                ::close(level.descriptor);
         }
-        // One descriptor open for each level of depth, not for each folder met.
-        for (const std::string& name : subfolders) {
-            const int child = ::openat(descriptor, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child >= 0)
-                walk(child);
-        }
-        ::closedir(directory);
+        if (!finished)
+            return fail(folder, m_error);
+        return m_totals;
     }
 
 private:
-    WalkBoundary m_boundary;
+    struct Level {
+        // Closed (-1) while deeper levels use the budget.
+        int descriptor = -1;
+        // Relative to the level above.
+        std::string name;
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::vector<std::string> subfolders;
+        size_t next = 0;
+    };
+
+    std::optional<FolderWalk::Totals> fail(const QByteArray& folder, int error)
+    {
+        LOG_WARNING("folder walk did not finish. folder=[{}] error={}", QString::fromUtf8(folder),
+                    QString::fromLocal8Bit(std::strerror(error)));
+        return std::nullopt;
+    }
+
+    // Goes one folder deeper, or back up when the deepest level is done. False when the walk cannot go on.
+    bool step()
+    {
+        Level& top = m_levels.back();
+        if (top.next == top.subfolders.size()) {
+            // Going up through levels closed for the budget: each is opened again from the one below it, so
+            // a deep tree costs one opening per level rather than a walk down from the top for each.
+            if (m_levels.size() >= 2 && m_levels[m_levels.size() - 2].descriptor < 0 && top.descriptor >= 0)
+                reopenFromBelow(m_levels.size() - 2);
+            if (top.descriptor >= 0) {
+                ::close(top.descriptor);
+                --m_open;
+            }
+            m_levels.pop_back();
+            return true;
+        }
+        const std::string name = top.subfolders[top.next++];
+        if (top.descriptor < 0 && !reopen(m_levels.size() - 1))
+            return false;
+        makeRoom();
+        int descriptor = openFolder(m_levels.back().descriptor, name.c_str());
+        if (descriptor < 0 && isShortOfDescriptors(errno)) {
+            // Other programs or threads took descriptors: keep nothing open but the folder holding this one.
+            closeAllBut(m_levels.size() - 1);
+            descriptor = openFolder(m_levels.back().descriptor, name.c_str());
+        }
+        if (descriptor < 0) {
+            m_error = errno;
+            return passesOver(m_error);
+        }
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0 || !m_boundary->mayEnter(status)) {
+            ::close(descriptor);
+            return true;
+        }
+        ++m_open;
+        m_levels.push_back({descriptor, name, status.st_dev, status.st_ino, {}, 0});
+        return readLevel(m_levels.back());
+    }
+
+    static int openFolder(int parent, const char* name)
+    {
+        return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+
+    // Keeps a descriptor free for the next folder: closes the shallowest open level but the root and the
+    // deepest, which the next folder is opened from.
+    void makeRoom()
+    {
+        for (size_t index = 1; m_open >= FolderWalk::descriptorBudget && index + 1 < m_levels.size(); ++index) {
+            if (m_levels[index].descriptor >= 0) {
+                ::close(m_levels[index].descriptor);
+                m_levels[index].descriptor = -1;
+                --m_open;
+            }
+        }
+    }
+
+    void closeAllBut(size_t keep)
+    {
+        for (size_t index = 1; index < m_levels.size(); ++index) {
+            if (index != keep && m_levels[index].descriptor >= 0) {
+                ::close(m_levels[index].descriptor);
+                m_levels[index].descriptor = -1;
+                --m_open;
+            }
+        }
+    }
+
+    // Opens a closed level again as ".." of the open level below it; when that is not the folder the walk went
+    // through, the level stays closed and is opened from above when it is needed.
+    void reopenFromBelow(size_t index)
+    {
+        const int descriptor = ::openat(m_levels[index + 1].descriptor, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            return;
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0 || status.st_dev != m_levels[index].device ||
+            status.st_ino != m_levels[index].inode) {
+            ::close(descriptor);
+            return;
+        }
+        m_levels[index].descriptor = descriptor;
+        ++m_open;
+    }
+
+    // Opens a closed level again from the nearest open level above it, name by name, and checks that each
+    // folder is still the one the walk went through. The levels opened on the way are closed again.
+    bool reopen(size_t index)
+    {
+        size_t from = index;
+        while (m_levels[from].descriptor < 0)
+            --from;
+        int current = m_levels[from].descriptor;
+        for (size_t level = from + 1; level <= index; ++level) {
+            const int descriptor = openFolder(current, m_levels[level].name.c_str());
+            const int error = errno;
+            if (current != m_levels[from].descriptor) {
+                ::close(current);
+                --m_open;
+            }
+            if (descriptor < 0) {
+                m_error = error;
+                return false;
+            }
+            ++m_open;
+            struct stat status {};
+            if (::fstat(descriptor, &status) != 0 || status.st_dev != m_levels[level].device ||
+                status.st_ino != m_levels[level].inode) {
+                // Moved or replaced while the walk was below it: what is counted would not be this folder.
+                ::close(descriptor);
+                --m_open;
+                m_error = ESTALE;
+                return false;
+            }
+            current = descriptor;
+        }
+        m_levels[index].descriptor = current;
+        return true;
+    }
+
+    // Counts the level's entries and keeps the names of the folders to go into.
+    bool readLevel(Level& level)
+    {
+        alignas(struct dirent64) char buffer[32 * 1024];
+        for (;;) {
+            const ssize_t got = ::getdents64(level.descriptor, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                m_error = errno;
+                return false;
+            }
+            if (got == 0)
+                return true;
+            for (ssize_t offset = 0; offset < got;) {
+                const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + offset);
+                offset += entry->d_reclen;
+                if (!isDotOrDotDot(entry->d_name))
+                    countEntry(level, entry->d_name, entry->d_type);
+            }
+        }
+    }
+
+    void countEntry(Level& level, const char* name, unsigned char type)
+    {
+        const int folder = level.descriptor;
+        if (m_measure == FolderWalk::Measure::sizes || type == DT_UNKNOWN) {
+            struct stat status {};
+            if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                return; // gone since the listing
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+            if (m_measure == FolderWalk::Measure::sizes && (type == DT_REG || type == DT_LNK))
+                m_totals.size += status.st_size + (type == DT_REG ? resourceForkSize(folder, name) : 0);
+        }
+        if (type == DT_DIR) {
+            if (m_recursing) {
+                ++m_totals.folders;
+                level.subfolders.emplace_back(name);
+            }
+            return;
+        }
+        if (type == DT_LNK) {
+            struct stat target {};
+            if (::fstatat(folder, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) {
+                if (m_recursing)
+                    ++m_totals.folders;
+                return;
+            }
+        }
+        ++m_totals.files;
+    }
+
+    FolderWalk::Measure m_measure;
+    bool m_recursing;
+    std::optional<WalkBoundary> m_boundary;
+    std::vector<Level> m_levels;
+    int m_open = 0;
+    int m_error = 0;
+    FolderWalk::Totals m_totals;
 };
+
+std::mutex walksMutex;
+QHash<QByteArray, std::shared_future<std::optional<qint64>>> walksUnderWay;
+std::function<void(const QByteArray&)> walkStartedHook;
 
 } // namespace
 
-qint64 FolderWalk::totalSize(const QByteArray& folder)
+std::optional<FolderWalk::Totals> FolderWalk::walk(const QByteArray& folder, Measure measure, bool recursing)
 {
-    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return 0;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        ::close(descriptor);
-        return 0;
+    Walker walker(measure, recursing);
+    return walker.run(folder);
+}
+
+std::optional<qint64> FolderWalk::totalSize(const QByteArray& folder)
+{
+    std::promise<std::optional<qint64>> promise;
+    std::shared_future<std::optional<qint64>> underWay;
+    std::function<void(const QByteArray&)> hook;
+    {
+        const std::lock_guard lock(walksMutex);
+        if (const auto found = walksUnderWay.constFind(folder); found != walksUnderWay.cend()) {
+            underWay = *found;
+        } else {
+            walksUnderWay.insert(folder, promise.get_future().share());
+            hook = walkStartedHook;
+        }
     }
-    Walker walker(status);
-    walker.walk(descriptor);
-    return walker.total;
+    if (underWay.valid())
+        return underWay.get();
+    if (hook)
+        hook(folder);
+    const std::optional<Totals> totals = walk(folder, Measure::sizes);
+    const std::optional<qint64> total = totals ? std::optional(totals->size) : std::nullopt;
+    {
+        const std::lock_guard lock(walksMutex);
+        walksUnderWay.remove(folder);
+    }
+    promise.set_value(total);
+    return total;
+}
+
+void FolderWalk::setWalkStartedHookForTesting(std::function<void(const QByteArray&)> hook)
+{
+    const std::lock_guard lock(walksMutex);
+    walkStartedHook = std::move(hook);
 }
 
 } // namespace tarrowin

@@ -73,8 +73,9 @@ FileSize DefaultBasicAttributes::totalSize() const
     if (isRegularFile())
         return {m_snapshot.status.size + m_resourceForkSize, m_snapshot.status.allocatedSize + m_resourceForkSize};
     if (isDirectory() || m_isPackage) {
-        const qint64 total = FolderWalk::totalSize(m_snapshot.path.url().pathBytes());
-        return {total, total};
+        // A walk that could not finish has no total: a part of one would read as the folder's size.
+        const std::optional<qint64> total = FolderWalk::totalSize(m_snapshot.path.url().pathBytes());
+        return total ? FileSize{*total, *total} : FileSize::Unknown;
     }
     return FileSize::Unknown;
 }

@@ -1,9 +1,11 @@
 #include "Utilities/Files.h"
 
+#include "Platform/FolderWalk.h"
 #include "Platform/WalkBoundary.h"
 #include "Utilities/AttributeWriter.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/DefaultAppleAttributes.h"
+#include "Utilities/DefaultFileSystem.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/FullAttributeView.h"
 
@@ -91,6 +93,14 @@ std::optional<Files::ContentCounts> Files::countContents(const Path& path, bool 
         return std::nullopt;
     if (!system.isDirectory(path))
         return ContentCounts{};
+    // The machine's own files are walked by descriptor, from the types the listing gives: deep trees and
+    // hundreds of thousands of files are counted without a status read for each file.
+    if (dynamic_cast<DefaultFileSystem*>(&system) != nullptr) {
+        const auto totals = FolderWalk::walk(path.url().pathBytes(), FolderWalk::Measure::counts, recursing);
+        if (!totals)
+            return std::nullopt;
+        return ContentCounts{totals->files, totals->folders};
+    }
     std::optional<WalkBoundary> boundary;
     struct stat start {};
     if (::stat(path.url().pathBytes().constData(), &start) == 0)

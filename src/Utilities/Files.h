@@ -39,7 +39,7 @@ public:
     static std::optional<FileType> type(const Path& path);
     // Files and folders below a folder, counted through its file system. A link to a folder counts as a folder
     // and is not followed; no folder is counted into twice and pseudo and network file systems met on the way
-    // are not entered. Absent when nothing is there, 0 and 0 for anything but a folder.
+    // are not entered. Absent when nothing is there or the count cannot finish, 0 and 0 for anything but a folder.
     static std::optional<ContentCounts> countContents(const Path& path, bool recursing);
 };
 

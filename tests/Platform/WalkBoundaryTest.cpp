@@ -39,9 +39,9 @@ TEST(WalkBoundaryTest, EachFolderOnceAndNeverOntoPseudoFileSystems)
     EXPECT_TRUE(chosen.mayEnter(statusOf("/proc/self/fdinfo")));
 }
 
-TEST(WalkBoundaryTest, AFolderThatCannotBeWalkedTotalsZero)
+TEST(WalkBoundaryTest, AFolderThatCannotBeWalkedHasNoTotalAndAnEmptyOneTotalsZero)
 {
-    EXPECT_EQ(FolderWalk::totalSize("/no/such/folder"), 0);
+    EXPECT_EQ(FolderWalk::totalSize("/no/such/folder"), std::nullopt);
     const QByteArray start = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("walk")));
     EXPECT_EQ(FolderWalk::totalSize(start), 0);
 }

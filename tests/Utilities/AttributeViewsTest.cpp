@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace tarrowin;
 using AttributeViewsTest = tarrowin::testing::ItemFixture;
 
@@ -70,6 +72,42 @@ TEST_F(AttributeViewsTest, FolderTotalsAndCountsCoverEveryDepthOnce)
     EXPECT_EQ(Files::countContents(path("tree/a"), true), (Files::ContentCounts{0, 0}));
     EXPECT_EQ(Files::type(path("tree")), FileType::directory);
     EXPECT_EQ(Files::type(path("tree/a")), FileType::regular);
+}
+
+TEST_F(AttributeViewsTest, AFolderTotalIsTheSumOfItsItemsTotalsResourceForksIncluded)
+{
+    makeFolder("forked");
+    write("forked/document", QByteArray(100, 'd'));
+    setAttribute("forked/document", "user.com.apple.ResourceFork", QByteArray(1000, 'r'));
+    write("forked/plain", QByteArray(10, 'p'));
+
+    const auto document = system.basicAttributes(path("forked/document"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->totalSize().actual, 1100);
+    EXPECT_EQ(system.basicAttributes(path("forked"))->totalSize(), (FileSize{1110, 1110}));
+}
+
+// Deeper than a path may be long: each level's name is 10 bytes, 1,500 levels make 16,500 bytes of path.
+TEST_F(AttributeViewsTest, AFolderNested1500DeepIsCountedToTheBottom)
+{
+    makeFolder("deep");
+    int level = ::open(at("deep").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int index = 1; index <= 1500 && level >= 0; ++index) {
+        const QByteArray name = "level-" + QByteArray::number(index).rightJustified(4, '0');
+        ASSERT_EQ(::mkdirat(level, name.constData(), 0755), 0);
+        const int file = ::openat(level, "file", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_EQ(::write(file, "1234", 4), 4);
+        ::close(file);
+        const int next = ::openat(level, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(level);
+        level = next;
+    }
+    ::close(level);
+
+    EXPECT_EQ(Files::countContents(path("deep"), true), (Files::ContentCounts{1500, 1500}));
+    EXPECT_EQ(Files::countContents(path("deep"), false), (Files::ContentCounts{1, 0}));
+    EXPECT_EQ(system.basicAttributes(path("deep"))->totalSize(), (FileSize{6000, 6000}));
+    EXPECT_EQ(std::system(("rm -rf '" + at("deep") + "'").constData()), 0);
 }
 
 TEST_F(AttributeViewsTest, DatesKeepNanosecondsAndTheBirthTimeIsRead)
