@@ -63,15 +63,19 @@ void WindowController::showWindow() {
     if (!m_window) {
         return;
     }
-    if (!m_loaded) {
-        m_loaded = true;
-        windowDidLoad();
-    }
+    loadWindow();
     if (!m_window) {
         return;
     }
     m_window->show();
     WindowOrder::bringToFront(m_window);
+}
+
+void WindowController::loadWindow() {
+    if (!m_loaded) {
+        m_loaded = true;
+        windowDidLoad();
+    }
 }
 
 void WindowController::close() {

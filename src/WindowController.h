@@ -51,6 +51,8 @@ protected:
 
     // Runs once, the first time the window is shown; the place to announce the controller.
     virtual void windowDidLoad() {}
+    // Runs windowDidLoad unless it has run already, for a window shown otherwise than by showWindow (a sheet).
+    void loadWindow();
     // Runs when the window closes, just before the controller leaves the application-wide store.
     virtual void windowWillClose() {}
 

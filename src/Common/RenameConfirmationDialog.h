@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ApplicationEvents.h"
+#include "Utilities/Path.h"
+#include "Common/SheetDialog.h"
+#include "WindowController.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace Ui {
+class RenameConfirmationDialog;
+}
+
+namespace tarrowin {
+
+class RenamingStrategy;
+
+
+// Renames a list of items by a rule one at a time: the user renames the item on show, skips it, renames all the
+// remaining ones at once or aborts. Every rename that succeeded is kept in `results`, old path to new path.
+// Run as a sheet it ends with 1 once every item has been dealt with and with -1001 after Abort (Escape and the
+// close control abort too). Announces itself opened when its window loads and closed when the sheet ends.
+class RenameConfirmationDialog : public WindowController {
+    Q_OBJECT
+
+public:
+    static constexpr int okResponse = 1;
+    static constexpr int abortResponse = -1001;
+
+    RenameConfirmationDialog(std::vector<Path> items, std::shared_ptr<const RenamingStrategy> strategy);
+    ~RenameConfirmationDialog() override;
+
+    // Runs the dialog window-modally on `parent`; `completion` hears the end code once, with the dialog still
+    // alive. An empty list ends the sheet at once with 1.
+    void beginSheet(QWidget* parent, std::function<void(int)> completion = {});
+
+    // Exactly the renames that succeeded so far.
+    const PathRenames& results() const { return m_results; }
+    int index() const { return m_index; }
+    QDialog* dialog() const { return m_dialog; }
+
+public slots:
+    void renameItem();
+    void skipItem();
+    void renameRemaining();
+    void abortRenaming();
+
+protected:
+    void windowDidLoad() override;
+
+private:
+    void showItem(int index);
+    void closeWithReason(int code);
+
+    std::vector<Path> m_items;
+    std::shared_ptr<const RenamingStrategy> m_strategy;
+    int m_index = 0;
+    PathRenames m_results;
+    std::unique_ptr<Ui::RenameConfirmationDialog> m_ui;
+    QPointer<SheetDialog> m_dialog;
+};
+
+} // namespace tarrowin
