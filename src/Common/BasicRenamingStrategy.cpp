@@ -15,14 +15,14 @@ namespace {
 constexpr qsizetype nameMaxBytes = 255;
 
 RenamingResult replaced(const QString& base, const NameModification::Replace& change, bool caseSensitive) {
-    QString pattern = RegularExpression::escaped(change.find);
+    QString pattern = RenameExpression::escaped(change.find);
     if (change.location == MatchLocation::beginning) {
         pattern.prepend(QLatin1Char('^'));
     } else if (change.location == MatchLocation::end) {
         pattern.append(QLatin1Char('$'));
     }
     QString error;
-    const auto expression = RegularExpression::compile(pattern, !caseSensitive, &error);
+    const auto expression = RenameExpression::compile(pattern, !caseSensitive, &error);
     if (!expression) {
         return RenamingResult::failure(error);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/MatchLocation.h"
-#include "Common/RegularExpression.h"
+#include "Common/RenameExpression.h"
 #include "Common/ReplacementMode.h"
 
 #include <QString>
@@ -24,7 +24,7 @@ public:
     };
     // A regular-expression replace, with the expression as its builder compiled it.
     struct Regex {
-        std::shared_ptr<const RegularExpression> expression;
+        std::shared_ptr<const RenameExpression> expression;
         QString replacementTemplate;
         ReplacementMode mode = ReplacementMode::first;
     };
@@ -49,7 +49,7 @@ public:
     static NameModification replace(QString find, QString with, ReplacementMode mode, MatchLocation location) {
         return Value(Replace{std::move(find), std::move(with), mode, location});
     }
-    static NameModification regex(std::shared_ptr<const RegularExpression> expression, QString replacementTemplate,
+    static NameModification regex(std::shared_ptr<const RenameExpression> expression, QString replacementTemplate,
                                    ReplacementMode mode) {
         return Value(Regex{std::move(expression), std::move(replacementTemplate), mode});
     }

@@ -21,9 +21,9 @@ QString t(const char* utf8) { return QString::fromUtf8(utf8); }
 
 std::vector<QString> characters(const char* utf8) { return Graphemes::split(t(utf8)); }
 
-std::shared_ptr<const RegularExpression> compiled(const char* pattern, bool caseInsensitive = false) {
+std::shared_ptr<const RenameExpression> compiled(const char* pattern, bool caseInsensitive = false) {
     QString error;
-    auto expression = RegularExpression::compile(t(pattern), caseInsensitive, &error);
+    auto expression = RenameExpression::compile(t(pattern), caseInsensitive, &error);
     EXPECT_TRUE(expression) << pattern << ": " << error.toStdString();
     return expression;
 }
@@ -222,9 +222,9 @@ TEST(BasicRenamingStrategyTest, EveryRowGivesItsNameOrFails) {
 
 TEST(BasicRenamingStrategyTest, ABadPatternIsTheCompilersError) {
     QString error;
-    EXPECT_EQ(RegularExpression::compile(t("("), false, &error), nullptr);
+    EXPECT_EQ(RenameExpression::compile(t("("), false, &error), nullptr);
     EXPECT_EQ(error, t("U_REGEX_MISMATCHED_PAREN at offset 1"));
-    EXPECT_NE(RegularExpression::compile(t("a+"), true), nullptr);
+    EXPECT_NE(RenameExpression::compile(t("a+"), true), nullptr);
 }
 
 TEST(BasicRenamingStrategyTest, ANameThatIsNotUtf8GetsNoNewName) {

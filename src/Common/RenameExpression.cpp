@@ -1,4 +1,4 @@
-#include "RegularExpression.h"
+#include "RenameExpression.h"
 
 #include <utility>
 #include <vector>
@@ -91,10 +91,10 @@ std::optional<QString> eachMatch(const icu::RegexPattern& pattern, const QString
 
 } // namespace
 
-RegularExpression::RegularExpression(QString pattern, bool caseInsensitive, std::unique_ptr<icu::RegexPattern> compiled)
+RenameExpression::RenameExpression(QString pattern, bool caseInsensitive, std::unique_ptr<icu::RegexPattern> compiled)
     : m_pattern(std::move(pattern)), m_caseInsensitive(caseInsensitive), m_compiled(std::move(compiled)) {}
 
-std::shared_ptr<const RegularExpression> RegularExpression::compile(const QString& pattern, bool caseInsensitive,
+std::shared_ptr<const RenameExpression> RenameExpression::compile(const QString& pattern, bool caseInsensitive,
                                                                     QString* error) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError where{};
@@ -106,10 +106,10 @@ std::shared_ptr<const RegularExpression> RegularExpression::compile(const QStrin
         }
         return nullptr;
     }
-    return std::shared_ptr<const RegularExpression>(new RegularExpression(pattern, caseInsensitive, std::move(compiled)));
+    return std::shared_ptr<const RenameExpression>(new RenameExpression(pattern, caseInsensitive, std::move(compiled)));
 }
 
-QString RegularExpression::escaped(const QString& literal) {
+QString RenameExpression::escaped(const QString& literal) {
     // A backslash before any ASCII character that is not a letter or digit makes it literal; letters and digits
     // are left alone, since a backslash before one of them would start an escape of its own.
     QString pattern;
@@ -126,7 +126,7 @@ QString RegularExpression::escaped(const QString& literal) {
     return pattern;
 }
 
-RenamingResult RegularExpression::replace(const QString& text, const QString& replacementTemplate,
+RenamingResult RenameExpression::replace(const QString& text, const QString& replacementTemplate,
                                           ReplacementMode mode) const {
     if (mode == ReplacementMode::all) {
         return replaceAll(text, replacementTemplate);
@@ -151,7 +151,7 @@ RenamingResult RegularExpression::replace(const QString& text, const QString& re
     return RenamingResult::success(text.left(chosen->start) + inside.newName() + text.mid(chosen->end));
 }
 
-RenamingResult RegularExpression::replaceAll(const QString& text, const QString& replacementTemplate) const {
+RenamingResult RenameExpression::replaceAll(const QString& text, const QString& replacementTemplate) const {
     QString result;
     int32_t copied = 0;
     const auto error = eachMatch(*m_compiled, text, [&](const icu::RegexMatcher& matcher) {

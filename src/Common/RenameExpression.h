@@ -14,10 +14,10 @@ namespace tarrowin {
 // A compiled regular expression in ICU's syntax, with replacement by a template: "$0" is the match, "$1" and up
 // its groups (as many digits as the group count needs; a group that is absent or did not take part gives
 // nothing), "$" before anything else is itself, and a backslash makes the next character literal.
-class RegularExpression {
+class RenameExpression {
 public:
     // The compiled expression, or null with the compiler's error in `error`.
-    static std::shared_ptr<const RegularExpression> compile(const QString& pattern, bool caseInsensitive,
+    static std::shared_ptr<const RenameExpression> compile(const QString& pattern, bool caseInsensitive,
                                                             QString* error = nullptr);
     // The pattern matching exactly this text.
     static QString escaped(const QString& literal);
@@ -31,7 +31,7 @@ public:
     RenamingResult replace(const QString& text, const QString& replacementTemplate, ReplacementMode mode) const;
 
 private:
-    RegularExpression(QString pattern, bool caseInsensitive, std::unique_ptr<icu::RegexPattern> compiled);
+    RenameExpression(QString pattern, bool caseInsensitive, std::unique_ptr<icu::RegexPattern> compiled);
     RenamingResult replaceAll(const QString& text, const QString& replacementTemplate) const;
 
     QString m_pattern;
