@@ -2,6 +2,7 @@
 #include "ApplicationIcon.h"
 #include "Components/LogBackend.h"
 #include "InfoWindow/InfoWindowFactory.h"
+#include "ListWindow/ListWindowFactory.h"
 #include "MainMenu/ListMenu.h"
 #include "MainMenu/MainMenu.h"
 #include "MainMenu/TrashAndFinderMenu.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     WindowOrder::install();
 
     InfoWindowFactory::registerService();
+    ListWindowFactory::registerService();
 
     AppDelegate delegate;
     MainMenu mainMenu(&delegate);

@@ -45,6 +45,18 @@ int compareDates(const std::optional<FileTime>& a, const std::optional<FileTime>
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
+// A size as the Size column shows it: small sizes in bytes, the others in KB, MB or GB.
+QString sizeCell(qint64 bytes)
+{
+    if (bytes == -1) {
+        return QStringLiteral("\u2014");
+    }
+    if (bytes < 1000) {
+        return localized(QStringLiteral("%1 bytes"), QString::fromLatin1(tableName)).arg(QLocale().toString(bytes));
+    }
+    return toSizeRepresentation(bytes);
+}
+
 int compareNumbers(qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 // One root row while the rows are sorted, with the collation keys of the text columns sorted on.
@@ -347,7 +359,7 @@ QVariant ListWindowDataSource2::data(const QModelIndex& index, int role) const
         case ModifiedColumn:
             return dateValue(item->lastModifiedDate());
         case SizeColumn:
-            return item->byteCount() == -1 ? QStringLiteral("\u2014") : toSizeRepresentation(item->byteCount());
+            return sizeCell(item->byteCount());
         case LocationColumn:
             return item->fullPath();
         default:

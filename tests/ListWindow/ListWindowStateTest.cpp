@@ -25,15 +25,6 @@ protected:
         directory(QStringLiteral("folder"));
         file(QStringLiteral("folder/inner.txt"));
     }
-
-    std::vector<Path> paths(std::initializer_list<const char*> names) const
-    {
-        std::vector<Path> result;
-        for (const char* name : names) {
-            result.push_back(path(QString::fromLatin1(name)));
-        }
-        return result;
-    }
 };
 
 // Each case starts from a list of a, b, c, then applies one event.

@@ -1,0 +1,231 @@
+#include "ApplicationEvents.h"
+#include "Helpers/WaitFor.h"
+#include "ListFixture.h"
+#include "ListWindow/ListWindow.h"
+#include "ListWindow/ListWindowEvents.h"
+#include "Shell/FakeWindowServices.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
+
+namespace tarrowin::testing {
+namespace {
+
+class ListWindowTest : public ListApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        ListApplicationFixture::SetUp();
+        ListWindow::resetInitialLoadForTesting();
+    }
+
+    // A shown List window holding the paths; the application-wide store keeps it until the test ends.
+    ListWindow* open(const std::vector<Path>& items)
+    {
+        auto* controller = new ListWindow();
+        if (!items.empty()) {
+            controller->core()->send(ItemsAddedEvent(items));
+        }
+        controller->showWindow();
+        letEventsRun(20);
+        return controller;
+    }
+
+    static QString text(ListWindow* list, const char* name)
+    {
+        const auto* label = list->window()->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+    }
+    static int tab(ListWindow* list)
+    {
+        return list->window()->findChild<QTabWidget*>(QStringLiteral("detailsTabView"))->currentIndex();
+    }
+    static void select(ListWindow* list, std::initializer_list<int> rows)
+    {
+        QTreeView* outline = list->outlineView();
+        outline->selectionModel()->clearSelection();
+        for (const int row : rows) {
+            outline->selectionModel()->select(outline->model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        letEventsRun(10);
+    }
+    static QAction* toolbarItem(ListWindow* list, const char* name)
+    {
+        return list->window()->findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    FakeWindowServices services;
+};
+
+TEST_F(ListWindowTest, TheFirstListWithRowsSelectsItsFirstRowALaterOneShowsTheCountAndAnEmptyOneNothing)
+{
+    file("a.txt", QByteArray(300, 'a'));
+    file("b.txt");
+    file("c.txt");
+    ListWindow* empty = open({});
+    EXPECT_EQ(empty->window()->windowTitle(), QStringLiteral("Items: 0"));
+    EXPECT_EQ(tab(empty), 0);
+    EXPECT_FALSE(empty->actionsToolbarItem()->isEnabled());
+
+    ListWindow* first = open(paths({"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(first->window()->windowTitle(), QStringLiteral("Items: 3"));
+    EXPECT_EQ(tab(first), 1);
+    EXPECT_EQ(text(first, "selectedItemName"), QStringLiteral("a.txt"));
+    EXPECT_EQ(text(first, "selectedItemSize"), QStringLiteral("300 bytes"));
+    EXPECT_TRUE(text(first, "selectedItemSizePart2").isEmpty());
+    EXPECT_FALSE(text(first, "selectedItemModifiedDate").isEmpty());
+    EXPECT_FALSE(text(first, "selectedItemKind").isEmpty());
+    EXPECT_TRUE(first->actionsToolbarItem()->isEnabled());
+    EXPECT_TRUE(toolbarItem(first, "moveItemsToolbarButton")->isEnabled());
+
+    ListWindow* second = open(paths({"a.txt", "b.txt"}));
+    EXPECT_EQ(tab(second), 2);
+    EXPECT_EQ(text(second, "selectedItemsCountLabel"), QStringLiteral("Items selected: 0"));
+    EXPECT_FALSE(second->window()->findChild<QPushButton*>(QStringLiteral("multipleSelectionInfoButton"))->isEnabled());
+    EXPECT_FALSE(second->actionsToolbarItem()->isEnabled());
+
+    select(second, {0, 1});
+    EXPECT_EQ(text(second, "selectedItemsCountLabel"), QStringLiteral("Items selected: 2"));
+    EXPECT_TRUE(second->window()->findChild<QPushButton*>(QStringLiteral("multipleSelectionInfoButton"))->isEnabled());
+    EXPECT_TRUE(toolbarItem(second, "copyItemsToolbarButton")->isEnabled());
+
+    // Removing every row shows the empty tab; Move and Copy keep what they had.
+    second->removeItem();
+    letEventsRun(10);
+    EXPECT_EQ(tab(second), 0);
+    EXPECT_TRUE(toolbarItem(second, "copyItemsToolbarButton")->isEnabled());
+    EXPECT_EQ(second->window()->windowTitle(), QStringLiteral("Items: 0"));
+    EXPECT_FALSE(second->actionsToolbarItem()->isEnabled());
+}
+
+TEST_F(ListWindowTest, TheTitleCountsShownRowsWithGroupingAndAFolderShowsItsTotalsWhenReady)
+{
+    directory("folder/inner");
+    for (int index = 0; index < 9; ++index) {
+        file(QStringLiteral("folder/f%1").arg(index));
+    }
+    directory("folder/second");
+    file("folder/inner/deep");
+    ListWindow* list = open(paths({"folder"}));
+    ASSERT_EQ(tab(list), 1);
+    ASSERT_TRUE(waitFor([&] { return text(list, "selectedItemSize") != QStringLiteral("Calculating size..."); }));
+    EXPECT_EQ(text(list, "selectedItemSizePart2"), QStringLiteral("for 12 items (10 files and 2 folders)"));
+
+    list->outlineView()->expand(list->outlineView()->model()->index(0, 0));
+    letEventsRun(20);
+    EXPECT_EQ(list->window()->windowTitle(), QStringLiteral("Items: 12"));
+    list->outlineView()->collapse(list->outlineView()->model()->index(0, 0));
+    letEventsRun(20);
+    EXPECT_EQ(list->window()->windowTitle(), QStringLiteral("Items: 1"));
+
+    std::vector<Path> many(1234, path("folder/f0"));
+    list->core()->send(ItemsAddedEvent(many));
+    letEventsRun(20);
+    EXPECT_EQ(list->window()->windowTitle(), QStringLiteral("Items: 1,235"));
+}
+
+TEST_F(ListWindowTest, ALateFolderTotalIsDroppedOnceAnotherRowIsSelected)
+{
+    directory("folder");
+    file("folder/f");
+    file("file.txt", "12345");
+    ListWindow* list = open(paths({"folder", "file.txt"}));
+    select(list, {1});
+    ASSERT_TRUE(waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    letEventsRun(20);
+    EXPECT_EQ(text(list, "selectedItemSize"), QStringLiteral("5 bytes"));
+    EXPECT_TRUE(text(list, "selectedItemSizePart2").isEmpty());
+}
+
+TEST_F(ListWindowTest, ADeletedFolderShowsMinusOneAndNoCounts)
+{
+    directory("gone");
+    ListWindow* list = open(paths({"gone"}));
+    QDir(QDir(folder).filePath(QStringLiteral("gone"))).removeRecursively();
+    select(list, {});
+    select(list, {0});
+    ASSERT_TRUE(waitFor([&] { return text(list, "selectedItemSize") != QStringLiteral("Calculating size..."); }));
+    EXPECT_EQ(text(list, "selectedItemSize"), QStringLiteral("-1"));
+    EXPECT_TRUE(text(list, "selectedItemSizePart2").isEmpty());
+    EXPECT_EQ(text(list, "selectedItemCreationDate"), QStringLiteral("Unknown"));
+}
+
+TEST_F(ListWindowTest, CommandWClosesTheWindowWithOtherModifiersButNotWithShift)
+{
+    struct KeyCase {
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    };
+    for (const KeyCase& key : {KeyCase{Qt::NoModifier, false}, KeyCase{Qt::ControlModifier | Qt::ShiftModifier, false},
+                               KeyCase{Qt::ControlModifier, true}, KeyCase{Qt::ControlModifier | Qt::AltModifier, true},
+                               KeyCase{Qt::ControlModifier | Qt::MetaModifier, true}}) {
+        ListWindow* list = open({});
+        const QKeyEvent press(QEvent::KeyPress, Qt::Key_W, key.modifiers, QStringLiteral("w"));
+        EXPECT_EQ(list->keyDown(press), key.closes) << key.modifiers.toInt();
+        EXPECT_EQ(list->window()->isVisible(), !key.closes);
+    }
+}
+
+TEST_F(ListWindowTest, ADoubleClickOpensInfoForTheRowUnderItAndNothingBelowTheRows)
+{
+    directory("folder");
+    file("folder/inner.txt");
+    ListWindow* list = open(paths({"folder"}));
+    QTreeView* outline = list->outlineView();
+    outline->expand(outline->model()->index(0, 0));
+    list->openInInfoWindowOnDoubleClick(outline->model()->index(0, 1, outline->model()->index(0, 0)));
+    list->openInInfoWindowOnDoubleClick(QModelIndex());
+    ASSERT_TRUE(waitFor([&] { return !services.infoWindows.empty(); }));
+    letEventsRun(20);
+    ASSERT_EQ(services.infoWindows.size(), 1U);
+    EXPECT_EQ(services.infoWindows.front()->initialized, std::vector<std::vector<Path>>{paths({"folder/inner.txt"})});
+}
+
+TEST_F(ListWindowTest, RenamesAnnouncedAtTheApplicationStoreReachEveryOpenListOnceUntilItCloses)
+{
+    file("old.txt");
+    ListWindow* one = open(paths({"old.txt"}));
+    ListWindow* two = open(paths({"old.txt", "old.txt"}));
+    int oneUpdates = 0;
+    QObject::connect(one->core()->currentState().dataSource.get(), &QAbstractItemModel::dataChanged,
+                     [&oneUpdates] { ++oneUpdates; });
+    QDir(folder).rename(QStringLiteral("old.txt"), QStringLiteral("new.txt"));
+    delegate.reactor->send(ApplicationEvents::itemsRenamed({{path("old.txt"), path("new.txt")}}));
+    letEventsRun(20);
+    EXPECT_EQ(rootNames(one->core()->currentState()), std::vector<QString>{QStringLiteral("new.txt")});
+    EXPECT_EQ(rootNames(two->core()->currentState()),
+              (std::vector<QString>{QStringLiteral("new.txt"), QStringLiteral("new.txt")}));
+    EXPECT_EQ(oneUpdates, 1);
+
+    two->close();
+    letEventsRun(20);
+    QDir(folder).rename(QStringLiteral("new.txt"), QStringLiteral("newer.txt"));
+    delegate.reactor->send(ApplicationEvents::itemsRenamed({{path("new.txt"), path("newer.txt")}}));
+    letEventsRun(20);
+    EXPECT_EQ(rootNames(one->core()->currentState()), std::vector<QString>{QStringLiteral("newer.txt")});
+}
+
+TEST_F(ListWindowTest, TheToolbarItemsRunTheSharedCommandsOnTheSelectionByTag)
+{
+    file("a.txt");
+    file("b.txt");
+    ListWindow* list = open(paths({"a.txt", "b.txt"}));
+    select(list, {1});
+    toolbarItem(list, "infoToolbarItem")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !services.infoWindows.empty(); }));
+    EXPECT_EQ(services.infoWindows.front()->initialized, std::vector<std::vector<Path>>{paths({"b.txt"})});
+
+    QAction untagged;
+    list->onToolbarItemSelected(&untagged);
+    list->renameSelectedItems(&untagged);
+    letEventsRun(20);
+    EXPECT_EQ(services.infoWindows.size(), 1U);
+}
+
+} // namespace
+} // namespace tarrowin::testing
