@@ -112,24 +112,18 @@ BasicInfoController::BasicInfoController(QWidget* container, QObject* parent)
     m_totalSizeField->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* form = new QFormLayout;
-    const auto marked = [](ChangedMarker* marker, QWidget* control) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(marker);
-        row->addWidget(control, 1);
-        return row;
-    };
     auto* iconRow = new QHBoxLayout;
     iconRow->addWidget(m_iconModifiedMarker);
     iconRow->addWidget(m_iconButton);
-    iconRow->addLayout(marked(m_nameModifiedMarker, m_nameField), 1);
+    iconRow->addLayout(markedRow(m_nameModifiedMarker, m_nameField), 1);
     form->addRow(iconRow);
-    form->addRow(tr("Kind:"), m_kindLabel);
-    form->addRow(tr("Where:"), m_locationField);
-    form->addRow(tr("Tags:"), marked(m_tagsModifiedMarker, m_tagTokenField));
-    form->addRow(tr("Size:"), m_totalSizeField);
-    form->addRow(tr("Created:"), marked(m_createdModifiedMarker, m_createdField));
-    form->addRow(tr("Modified:"), marked(m_modifiedModifiedMarker, m_modifiedField));
-    form->addRow(tr("Accessed:"), marked(m_accessedModifiedMarker, m_accessedField));
+    form->addRow(tr("Kind:"), markedRow(nullptr, m_kindLabel));
+    form->addRow(tr("Where:"), markedRow(nullptr, m_locationField));
+    form->addRow(tr("Tags:"), markedRow(m_tagsModifiedMarker, m_tagTokenField));
+    form->addRow(tr("Size:"), markedRow(nullptr, m_totalSizeField));
+    form->addRow(tr("Created:"), markedRow(m_createdModifiedMarker, m_createdField));
+    form->addRow(tr("Modified:"), markedRow(m_modifiedModifiedMarker, m_modifiedField));
+    form->addRow(tr("Accessed:"), markedRow(m_accessedModifiedMarker, m_accessedField));
     placeSection(container, form);
 
     connect(m_nameField, &QLineEdit::editingFinished, this, &BasicInfoController::nameEditingFinished);

@@ -10,11 +10,15 @@ ChangedMarker::ChangedMarker(const QString& objectName, QWidget* parent) : QLabe
     setStyleSheet(QStringLiteral("color: #E8850C;"));
     setToolTip(QCoreApplication::translate("ChangedMarker", "Changed, not yet applied"));
     setAlignment(Qt::AlignCenter);
-    setFixedWidth(fontMetrics().horizontalAdvance(text()) + 4);
+    setFixedWidth(columnWidth(this));
     QSizePolicy policy = sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
     hide();
+}
+
+int ChangedMarker::columnWidth(const QWidget* context) {
+    return context->fontMetrics().horizontalAdvance(QStringLiteral("\u25CF")) + 4;
 }
 
 } // namespace tarrowin

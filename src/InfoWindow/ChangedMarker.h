@@ -11,6 +11,9 @@ class ChangedMarker : public QLabel {
 
 public:
     explicit ChangedMarker(const QString& objectName, QWidget* parent = nullptr);
+
+    // The width a marker takes in the given widget's font, shown or not.
+    static int columnWidth(const QWidget* context);
 };
 
 } // namespace tarrowin

@@ -22,7 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStringDecoder>
-#include <QToolButton>
+#include <QPushButton>
 #include <QWidget>
 
 namespace tarrowin {
@@ -70,7 +70,7 @@ FinderAttributesController::FinderAttributesController(QWidget* container, QObje
       m_creatorCodeLabel(namedLabel(tr("Creator:"), QStringLiteral("creatorCodeLabel"), container)),
       m_creatorCodeField(new QComboBox(container)),
       m_typeCodeLabel(namedLabel(tr("Type:"), QStringLiteral("typeCodeLabel"), container)),
-      m_typeCodeField(new QComboBox(container)), m_copyCodesButton(new QToolButton(container)),
+      m_typeCodeField(new QComboBox(container)), m_copyCodesButton(new QPushButton(container)),
       m_commentsMarker(new ChangedMarker(QStringLiteral("commentsMarker"), container)),
       m_creatorCodeChangedMarker(new ChangedMarker(QStringLiteral("creatorCodeChangedMarker"), container)),
       m_typeCodeChangedMarker(new ChangedMarker(QStringLiteral("typeCodeChangedMarker"), container)),
@@ -101,8 +101,9 @@ FinderAttributesController::FinderAttributesController(QWidget* container, QObje
     m_versionField->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_copyCodesButton->setObjectName(QStringLiteral("copyCodesButton"));
+    // A push button leaves room for its menu's arrow beside the text.
     m_copyCodesButton->setText(tr("Copy from..."));
-    m_copyCodesButton->setPopupMode(QToolButton::InstantPopup);
+    m_copyCodesButton->setAutoDefault(false);
     auto* copyMenu = new QMenu(m_copyCodesButton);
     copyMenu->setObjectName(QStringLiteral("copyCodesMenu"));
     connect(copyMenu->addAction(tr("Copy File Type...")), &QAction::triggered, this,
@@ -114,22 +115,13 @@ FinderAttributesController::FinderAttributesController(QWidget* container, QObje
     m_copyCodesButton->setMenu(copyMenu);
 
     auto* form = new QFormLayout;
-    const auto marked = [](ChangedMarker* marker, QWidget* control, QWidget* extra = nullptr) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(marker);
-        row->addWidget(control, 1);
-        if (extra) {
-            row->addWidget(extra);
-        }
-        return row;
-    };
-    form->addRow(m_typeCodeLabel, marked(m_typeCodeChangedMarker, m_typeCodeField, m_copyCodesButton));
-    form->addRow(m_creatorCodeLabel, marked(m_creatorCodeChangedMarker, m_creatorCodeField));
-    form->addRow(m_versionLabel, m_versionField);
-    form->addRow(m_dataForkSizeLabel, m_dataForkSizeField);
-    form->addRow(m_resourceForkSizeLabel, m_resourceForkSizeField);
-    form->addRow(tr("Comments:"), marked(m_commentsMarker, m_commentsField));
-    form->addRow(m_backupLabel, m_backupDatePopup);
+    form->addRow(m_typeCodeLabel, markedRow(m_typeCodeChangedMarker, m_typeCodeField, m_copyCodesButton));
+    form->addRow(m_creatorCodeLabel, markedRow(m_creatorCodeChangedMarker, m_creatorCodeField));
+    form->addRow(m_versionLabel, markedRow(nullptr, m_versionField));
+    form->addRow(m_dataForkSizeLabel, markedRow(nullptr, m_dataForkSizeField));
+    form->addRow(m_resourceForkSizeLabel, markedRow(nullptr, m_resourceForkSizeField));
+    form->addRow(tr("Comments:"), markedRow(m_commentsMarker, m_commentsField));
+    form->addRow(m_backupLabel, markedRow(nullptr, m_backupDatePopup));
     auto* flags = new QGridLayout;
     flags->addWidget(m_nameLockedMarker, 0, 0);
     flags->addWidget(m_nameLockedCheckbox, 0, 1);
@@ -140,7 +132,7 @@ FinderAttributesController::FinderAttributesController(QWidget* container, QObje
     flags->addWidget(m_aliasCheckbox, 1, 3);
     flags->addWidget(m_packageCheckbox, 2, 3);
     flags->setColumnStretch(4, 1);
-    form->addRow(flags);
+    form->addRow(emptyCaption(container), flags);
     placeSection(container, form);
 
 }

@@ -9,7 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QToolButton;
+class QPushButton;
 class QWidget;
 
 namespace tarrowin {
@@ -48,7 +48,7 @@ private:
     QComboBox* m_creatorCodeField;
     QLabel* m_typeCodeLabel;
     QComboBox* m_typeCodeField;
-    QToolButton* m_copyCodesButton;
+    QPushButton* m_copyCodesButton;
     ChangedMarker* m_commentsMarker;
     ChangedMarker* m_creatorCodeChangedMarker;
     ChangedMarker* m_typeCodeChangedMarker;

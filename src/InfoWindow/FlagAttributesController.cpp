@@ -8,6 +8,7 @@
 #include "Utilities/FileSystem.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLayout>
 #include <QWidget>
@@ -26,6 +27,7 @@ FlagAttributesController::FlagAttributesController(QWidget* container, QObject* 
     m_invisibleCheckbox->setProperty("tag", static_cast<int>(EditableField::invisible));
     m_customIconCheckbox->setObjectName(QStringLiteral("customIconCheckbox"));
 
+    auto* form = new QFormLayout;
     auto* grid = new QGridLayout;
     grid->addWidget(m_extensionHiddenMarker, 0, 0);
     grid->addWidget(m_extensionHiddenCheckbox, 0, 1);
@@ -33,7 +35,8 @@ FlagAttributesController::FlagAttributesController(QWidget* container, QObject* 
     grid->addWidget(m_invisibleCheckbox, 1, 1);
     grid->addWidget(m_customIconCheckbox, 2, 1);
     grid->setColumnStretch(2, 1);
-    placeSection(container, grid);
+    form->addRow(emptyCaption(container), grid);
+    placeSection(container, form);
 
     for (QCheckBox* checkbox : {m_extensionHiddenCheckbox, m_invisibleCheckbox}) {
         connect(checkbox, &QCheckBox::clicked, this, &FlagAttributesController::onFlagToggled);

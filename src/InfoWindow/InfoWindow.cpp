@@ -10,12 +10,20 @@
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/InfoWindowToolbarController.h"
 #include "InfoWindow/PermissionsController.h"
+#include "InfoWindow/SectionHelpers.h"
 #include "Components/Concurrency.h"
 #include "ItemsTrashed.h"
 #include "Utilities/Localizable.h"
 #include "ui_FileInfoWindow.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+
+#include <algorithm>
 #include <QPointer>
 
 namespace tarrowin {
@@ -41,6 +49,34 @@ InfoWindow::InfoWindow()
     m_flags = new FlagAttributesController(m_ui->flagAttributesSection, this);
     m_toolbar = new InfoWindowToolbarController(m_window, this);
     m_permissions = new PermissionsController(m_ui->permissionsSection, this);
+    alignCaptions(m_ui->sectionsContainer);
+}
+
+// Wide enough for every toolbar item, tall enough for every section where the screen allows, with room left for
+// a panel; on a shorter screen the sections scroll.
+void InfoWindow::sizeToScreen()
+{
+    const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableSize() : QSize(1366, 768);
+    constexpr int roomForPanel = 96;
+    // The sections were filled before the window was shown: the layouts around them hold the sizes they had
+    // empty until told.
+    for (QWidget* section : {m_ui->basicInfoSection, m_ui->finderAttributesSection, m_ui->flagAttributesSection,
+                             m_ui->permissionsSection}) {
+        section->updateGeometry();
+    }
+    // At its smallest the window still shows the sections' full width and a dozen lines of them.
+    QScrollArea* sections = m_ui->sectionsScrollArea;
+    sections->setMinimumSize(m_ui->sectionsContainer->minimumSizeHint().width() +
+                                 sections->verticalScrollBar()->sizeHint().width(),
+                             sections->fontMetrics().lineSpacing() * 12);
+    m_ui->sectionsScrollArea->updateGeometry();
+    // The scroll area offers less than its sections want; the window asks for all of it.
+    const QSize unshown = (m_ui->sectionsContainer->sizeHint() - m_ui->sectionsScrollArea->sizeHint())
+                              .expandedTo(QSize(0, 0));
+    const QSize wanted = (m_window->sizeHint() + unshown).expandedTo(m_toolbar->toolbar()->sizeHint() + QSize(16, 0));
+    m_window->resize(std::min(wanted.width(), available.width()),
+                     std::min(wanted.height(), available.height() - roomForPanel));
 }
 
 InfoWindow::~InfoWindow()
@@ -86,6 +122,7 @@ void InfoWindow::windowDidLoad()
 
     m_core->send(WindowLoaded(m_window));
     wireSections();
+    sizeToScreen();
 }
 
 // The window stays open on the item that is still there; the alert says why it is.

@@ -47,6 +47,7 @@ protected:
 
 private:
     void wireSections();
+    void sizeToScreen();
     static void showTrashFailure(QWidget* window, const QString& name, const QString& reason);
 
     std::shared_ptr<InfoWindowStore> m_core;

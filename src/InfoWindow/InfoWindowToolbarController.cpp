@@ -1,6 +1,7 @@
 #include "InfoWindow/InfoWindowToolbarController.h"
 
 #include "Controls/LocalizableToolBarItem.h"
+#include "Controls/ThemeIcon.h"
 #include "GlobalCommands.h"
 #include "InfoWindow/CopyAttribute.h"
 #include "InfoWindow/CopyableAttribute.h"
@@ -38,7 +39,8 @@ InfoWindowToolbarController::InfoWindowToolbarController(QMainWindow* window, QO
                 &InfoWindowToolbarController::revealItemInFinder);
     toolbarItem(QStringLiteral("openItem"), QStringLiteral("Open"), QStringLiteral("document-open"),
                 &InfoWindowToolbarController::openFile);
-    toolbarItem(QStringLiteral("finderInfoItem"), QStringLiteral("File Manager Info"),
+    // Named as the menu names the same command.
+    toolbarItem(QStringLiteral("finderInfoItem"), QStringLiteral("Finder Info"),
                 QStringLiteral("document-properties"), &InfoWindowToolbarController::showFinderInfo);
     toolbarItem(QStringLiteral("copyItem"), QStringLiteral("Copy"), QStringLiteral("edit-copy"),
                 &InfoWindowToolbarController::copyFile);
@@ -46,7 +48,7 @@ InfoWindowToolbarController::InfoWindowToolbarController(QMainWindow* window, QO
                 &InfoWindowToolbarController::moveFile);
     toolbarItem(QStringLiteral("trashItem"), QStringLiteral("Move to Trash"), QStringLiteral("user-trash"),
                 &InfoWindowToolbarController::recycleItem);
-    toolbarItem(QStringLiteral("renameItem"), QStringLiteral("Rename"), QStringLiteral("edit-rename"),
+    toolbarItem(QStringLiteral("renameItem"), QStringLiteral("Rename"), QStringLiteral("document-edit"),
                 &InfoWindowToolbarController::renameItems);
 
     m_openInListMenu->setObjectName(QStringLiteral("openInListMenu"));
@@ -73,7 +75,7 @@ InfoWindowToolbarController::InfoWindowToolbarController(QMainWindow* window, QO
         auto* item = new LocalizableToolBarItem(label, this);
         item->setObjectName(objectName);
         item->setTable(QString::fromLatin1(tableName));
-        item->setIcon(QIcon::fromTheme(iconName));
+        item->setIcon(ThemeIcon::named(iconName));
         item->setMenu(menu);
         item->awakeFromNib();
         m_toolbar->addAction(item);
@@ -93,7 +95,7 @@ QAction* InfoWindowToolbarController::toolbarItem(const QString& objectName, con
     auto* item = new LocalizableToolBarItem(label, this);
     item->setObjectName(objectName);
     item->setTable(QString::fromLatin1(tableName));
-    item->setIcon(QIcon::fromTheme(iconName));
+    item->setIcon(ThemeIcon::named(iconName));
     item->awakeFromNib();
     connect(item, &QAction::triggered, this, slot);
     m_toolbar->addAction(item);

@@ -71,10 +71,7 @@ PermissionsController::PermissionsController(QWidget* container, QObject* parent
 
     auto* form = new QFormLayout;
     const auto addRow = [form](const QString& caption, ChangedMarker* marker, QComboBox* popup) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(marker);
-        row->addWidget(popup, 1);
-        form->addRow(caption, row);
+        form->addRow(caption, markedRow(marker, popup));
     };
     addRow(tr("Owner:"), m_ownerChangedMarker, m_ownerPopup);
     addRow(tr("Group:"), m_groupChangedMarker, m_groupPopup);

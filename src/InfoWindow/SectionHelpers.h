@@ -4,6 +4,7 @@
 #include "InfoWindow/InfoWindowState.h"
 
 #include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QObject>
 #include <QWidget>
@@ -23,5 +24,18 @@ void sendFlagToggled(const QObject* checkbox, bool checked, InfoWindowStore* rea
 
 // Puts a section's layout into its placeholder container.
 void placeSection(QWidget* container, QLayout* layout);
+
+class ChangedMarker;
+
+// A value of a section's form: the marker's column (kept empty without a marker, so that every value starts at
+// the same x), the control stretched, and an extra control after it.
+QHBoxLayout* markedRow(ChangedMarker* marker, QWidget* control, QWidget* extra = nullptr);
+
+// A caption that holds no text, for a form row whose value (a group of check boxes) starts in the value column.
+QWidget* emptyCaption(QWidget* container);
+
+// Gives the captions of every form below the root one width, the widest caption's, so that all sections share
+// one column of captions and one column of values.
+void alignCaptions(QWidget* root);
 
 } // namespace tarrowin
