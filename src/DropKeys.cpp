@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 
+#include <cmath>
 #include <limits>
 
 namespace tarrowin {
@@ -50,13 +51,14 @@ std::optional<DropKeys> DropKeys::fromJson(const QJsonObject& object, QString* e
     const QJsonValue modifiers = object.value(modifiersKey);
     if (modifiers.isDouble()) {
         const double number = modifiers.toDouble();
-        const auto integer = static_cast<qint64>(number);
-        if (static_cast<double>(integer) != number || integer < std::numeric_limits<int>::min() ||
-            integer > std::numeric_limits<int>::max()) {
+        // Checked as a double first: converting a value outside the integer's range is undefined.
+        if (!std::isfinite(number) || std::trunc(number) != number ||
+            number < static_cast<double>(std::numeric_limits<int>::min()) ||
+            number > static_cast<double>(std::numeric_limits<int>::max())) {
             setError(error, QStringLiteral("\"modifiers\" is not an integer"));
             return std::nullopt;
         }
-        keys.modifiers = ModifierKeys(static_cast<int>(integer));
+        keys.modifiers = ModifierKeys(static_cast<int>(number));
     } else if (!modifiers.isUndefined() && !modifiers.isNull()) {
         setError(error, QStringLiteral("\"modifiers\" is not an integer"));
         return std::nullopt;

@@ -6,14 +6,17 @@
 #include "StartupAction.h"
 #include "Utilities/FileSystem.h"
 
+#include "Shell/HeldKeyboard.h"
 #include "Support/TestEnvironment.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <unistd.h>
 
@@ -35,17 +38,11 @@ KeyboardSnapshot holding(const std::vector<int>& virtualKeys) {
     const std::map<int, unsigned long> keysyms{{keyI, XK_i}, {keyL, XK_l}, {keyR, XK_r},
                                                {keyCommand, XK_Control_L}, {keyShift, XK_Shift_L},
                                                {keyOption, XK_Alt_L}};
-    std::array<std::uint8_t, 32> keymap{};
-    std::map<int, unsigned long> byKeyCode;
+    std::vector<std::pair<int, unsigned long>> keys;
     for (const int key : virtualKeys) {
-        const int keyCode = *KeyboardSnapshot::xKeyCode(key);
-        keymap[static_cast<std::size_t>(keyCode / 8)] |= static_cast<std::uint8_t>(1 << (keyCode % 8));
-        byKeyCode[keyCode] = keysyms.at(key);
+        keys.emplace_back(key, keysyms.at(key));
     }
-    return KeyboardSnapshot(keymap, [byKeyCode](int keyCode) {
-        const auto found = byKeyCode.find(keyCode);
-        return found == byKeyCode.end() ? 0ul : found->second;
-    });
+    return tarrowin::testing::holdingKeys(keys);
 }
 
 void clearSettings() { QFile::remove(Settings::standardFilePath()); }
@@ -181,6 +178,18 @@ TEST(DropKeys, CodesOnlyThePresentFieldsAndRejectsValuesOfTheWrongType) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(DropKeys::fromJson(QJsonObject{{"modifiers", "1"}}));
     EXPECT_FALSE(DropKeys::fromJson(QJsonObject{{"modifiers", 1.5}}));
+}
+
+TEST(DropKeys, ModifierNumbersOutsideTheIntegerRangeAreRefusedNotConverted) {
+    // Read from the settings file, where anyone may write any number; converting first was undefined.
+    for (const double number : {1e300, -1e300, 2147483648.0, -2147483649.0, 1e19,
+                                std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(DropKeys::fromJson(QJsonObject{{"modifiers", number}})) << number;
+    }
+    const auto parsed = QJsonDocument::fromJson(R"({"modifiers": 1e300})").object();
+    EXPECT_FALSE(DropKeys::fromJson(parsed));
+    EXPECT_EQ(DropKeys::fromJson(QJsonObject{{"modifiers", 2147483647.0}}),
+              (DropKeys{std::nullopt, ModifierKeys(2147483647)}));
 }
 
 TEST(DropAction, BuiltInActionNeedsOneLetterWithEmptyModifiersOrCommandAlone) {
