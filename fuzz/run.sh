@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=${TARROWIN_FUZZ_SECONDS:-20}
 runs=${TARROWIN_FUZZ_RUNS:-}
-targets=(resource-fork appledouble property-lists mount-table account-files setting-values hidden-list trash-info)
+targets=(resource-fork appledouble property-lists mount-table account-files setting-values hidden-list trash-info
+  drop-keys)
 if [ "$#" -gt 0 ]; then
   targets=("$@")
 fi
