@@ -8,6 +8,7 @@
 #include "MainMenu/TrashAndFinderMenu.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/WindowOrder.h"
+#include "PreferencesWindow/PreferencesWindowFactory.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
 
     InfoWindowFactory::registerService();
     ListWindowFactory::registerService();
+    PreferencesWindowFactory::registerService();
 
     AppDelegate delegate;
     MainMenu mainMenu(&delegate);
