@@ -4,6 +4,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tarrowin {
@@ -87,6 +88,10 @@ QString Graphemes::left(const QString& text, qsizetype count) {
 }
 
 QString Graphemes::composed(const QString& text) {
+    // Below U+0300, where the combining marks begin, every text is composed already; most names are.
+    if (std::all_of(text.begin(), text.end(), [](QChar unit) { return unit.unicode() < 0x300; })) {
+        return text;
+    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) {
