@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -29,15 +32,44 @@ bool isDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// The size of a file's resource fork, read by the folder's descriptor and the file's name. Through /proc when
-// it is there (one call); else by opening the file.
-qint64 resourceForkSize(int folderDescriptor, const char* name)
+// Linux 6.13 reads an attribute by a folder's descriptor and a name: one call with a one-step lookup. Older
+// kernels answer ENOSYS, and the walk falls back to the path.
+#ifndef SYS_getxattrat
+#define SYS_getxattrat 464
+#endif
+struct AttributeArguments {
+    quint64 value = 0;
+    quint32 size = 0;
+    quint32 flags = 0;
+};
+std::atomic<bool> haveGetxattrat{true};
+
+ssize_t attributeSizeAt(int folderDescriptor, const char* name)
 {
-    static const bool haveProc = ::access("/proc/self/fd", X_OK) == 0;
-    ssize_t size = -1;
-    if (haveProc) {
-        const std::string path = "/proc/self/fd/" + std::to_string(folderDescriptor) + '/' + name;
-        size = ::lgetxattr(path.c_str(), resourceForkAttribute, nullptr, 0);
+    if (!haveGetxattrat.load(std::memory_order_relaxed))
+        return -2;
+    AttributeArguments arguments;
+    const long size = ::syscall(SYS_getxattrat, folderDescriptor, name, AT_SYMLINK_NOFOLLOW, resourceForkAttribute,
+                                &arguments, sizeof arguments);
+    if (size < 0 && (errno == ENOSYS || errno == EINVAL)) {
+        haveGetxattrat = false;
+        return -2;
+    }
+    return size;
+}
+
+qint64 resourceForkSize(const std::string& folderPath, int folderDescriptor, const char* name)
+{
+    ssize_t size = attributeSizeAt(folderDescriptor, name);
+    if (size != -2)
+        return size > 0 ? size : 0;
+    const size_t length = folderPath.size() + 1 + std::strlen(name);
+    if (!folderPath.empty() && length < PATH_MAX) {
+        char path[PATH_MAX];
+        std::memcpy(path, folderPath.data(), folderPath.size());
+        path[folderPath.size()] = '/';
+        std::strcpy(path + folderPath.size() + 1, name);
+        size = ::lgetxattr(path, resourceForkAttribute, nullptr, 0);
     } else {
         const int descriptor = ::openat(folderDescriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor >= 0) {
@@ -75,6 +107,9 @@ public:
             return fail(folder, error);
         }
         m_boundary.emplace(status);
+        // Only an absolute path stays right for the walk: a relative one is taken from the current folder.
+        if (folder.startsWith('/'))
+            m_path.assign(folder.constData(), static_cast<size_t>(folder.size()));
         m_levels.push_back({descriptor, {}, status.st_dev, status.st_ino, {}, 0});
         m_open = 1;
         bool finished = readLevel(m_levels.back());
@@ -121,6 +156,8 @@ private:
                 ::close(top.descriptor);
                 --m_open;
             }
+            if (!m_path.empty() && m_levels.size() >= 2)
+                m_path.resize(m_path.size() - top.name.size() - 1);
             m_levels.pop_back();
             return true;
         }
@@ -145,6 +182,8 @@ private:
         }
         ++m_open;
         m_levels.push_back({descriptor, name, status.st_dev, status.st_ino, {}, 0});
+        if (!m_path.empty())
+            m_path.append(1, '/').append(name);
         return readLevel(m_levels.back());
     }
 
@@ -261,7 +300,7 @@ private:
                 return; // gone since the listing
             type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
             if (m_measure == FolderWalk::Measure::sizes && (type == DT_REG || type == DT_LNK))
-                m_totals.size += status.st_size + (type == DT_REG ? resourceForkSize(folder, name) : 0);
+                m_totals.size += status.st_size + (type == DT_REG ? resourceForkSize(m_path, folder, name) : 0);
         }
         if (type == DT_DIR) {
             if (m_recursing) {
@@ -287,6 +326,8 @@ private:
     std::vector<Level> m_levels;
     int m_open = 0;
     int m_error = 0;
+    // The absolute path of the deepest level, for the calls that only take a path; empty when unknown.
+    std::string m_path;
     FolderWalk::Totals m_totals;
 };
 
