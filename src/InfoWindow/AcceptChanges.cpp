@@ -10,6 +10,7 @@
 #include "Utilities/MutableAppleAttributes.h"
 #include "Utilities/MutableBasicAttributes.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <optional>
@@ -165,25 +166,26 @@ bool AcceptChanges::apply(const InfoWindowState& state, const std::shared_ptr<In
     };
     const auto shown = state.shownPath();
     if (!shown) {
-        return fail(localizedText("no item is shown."));
+        return fail(localizedText("No item is shown."));
     }
     const Path& path = *shown;
     FileSystem& fileSystem = path.fileSystem();
+    const QString name = InfoWindowState::nameOf(path);
 
     const Refusals refused = refusals(path, state.changes);
     if (!refused.unwritable.isEmpty()) {
-        return fail(localizedText("%1 cannot be changed here.")
-                        .arg(refused.unwritable.join(", ")));
+        return fail(localizedText("The %1 of \u201C%2\u201D cannot be changed here.")
+                        .arg(QLocale().createSeparatedList(refused.unwritable), name));
     }
     if (!refused.malformed.isEmpty()) {
-        return fail(localizedText("%1 cannot be set to the value chosen.")
-                        .arg(refused.malformed.join(", ")));
+        return fail(localizedText("The %1 of \u201C%2\u201D cannot be set to the value chosen.")
+                        .arg(QLocale().createSeparatedList(refused.malformed), name));
     }
     const auto pendingName = state.changes.find(EditableField::name);
     const auto parent = path.parent().value_or(fileSystem.rootPath());
     if (pendingName != state.changes.end() && !parent.url().appending(pendingName->second.toString())) {
-        return fail(localizedText("\"%1\" cannot be used as a name.")
-                        .arg(pendingName->second.toString()));
+        return fail(localizedText("\u201C%1\u201D cannot be used as a name for \u201C%2\u201D.")
+                        .arg(pendingName->second.toString(), name));
     }
 
     // The values before the changes, copied now: a view reads some of its values from the item on every call,
@@ -191,7 +193,7 @@ bool AcceptChanges::apply(const InfoWindowState& state, const std::shared_ptr<In
     const auto basicView = fileSystem.basicAttributes(path);
     const auto finderView = fileSystem.finderAttributes(path);
     if (!basicView || !finderView) {
-        return fail(localizedText("the item can no longer be read."));
+        return fail(localizedText("\u201C%1\u201D can no longer be read.").arg(name));
     }
     const MutableBasicAttributes basicBefore(*basicView);
     const MutableAppleAttributes finderBefore(*finderView);

@@ -148,6 +148,10 @@ TEST_F(AcceptChangesTest, RefusesChangesItCannotWriteAndSaysWhich)
         const InfoWindowState after = core->currentState();
         ASSERT_TRUE(after.applyFailure);
         EXPECT_TRUE(after.applyFailure->contains(QString::fromUtf8(testCase.named))) << after.applyFailure->toStdString();
+        // It reads as a sentence of its own after the bar's "The changes were not applied:", naming the item.
+        EXPECT_TRUE(after.applyFailure->front().isUpper()) << after.applyFailure->toStdString();
+        EXPECT_TRUE(after.applyFailure->contains(QStringLiteral("\u201Citem\u201D"))) << after.applyFailure->toStdString();
+        EXPECT_TRUE(after.applyFailure->endsWith(QLatin1Char('.'))) << after.applyFailure->toStdString();
         EXPECT_EQ(after.changes.size(), 2u);
         EXPECT_EQ(OnDisk::of(path), before);
     }
