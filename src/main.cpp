@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "ApplicationIcon.h"
 #include "Components/LogBackend.h"
+#include "FindWindow/FindWindowFactory.h"
 #include "InfoWindow/InfoWindowFactory.h"
 #include "ListWindow/ListWindowFactory.h"
 #include "MainMenu/ListMenu.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
     InfoWindowFactory::registerService();
     ListWindowFactory::registerService();
     PreferencesWindowFactory::registerService();
+    FindWindowFactory::registerService();
 
     AppDelegate delegate;
     MainMenu mainMenu(&delegate);

@@ -1,0 +1,498 @@
+#include "FindWindow/RowControllers/NameRow.h"
+
+#include "FindWindow/FindWindowEvents.h"
+#include "FindWindow/RegularExpression.h"
+#include "FindWindow/RowControllers/HistoryMenu.h"
+#include "FindWindow/RowControllers/RestrictiveIntegerFormatter.h"
+#include "Utilities/Localizable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace tarrowin {
+
+namespace {
+
+const QString table = QStringLiteral("NameRow");
+
+constexpr int tagRole = Qt::UserRole;
+constexpr int identifierRole = Qt::UserRole + 1;
+
+// The pop-up's items from the first on.
+constexpr NameRow::Tags itemTags[] = {
+    NameRow::Tags::ContainsOption,   NameRow::Tags::StartsWithOption, NameRow::Tags::EndsWithOption,
+    NameRow::Tags::EqualsOption,     NameRow::Tags::RegexMatchOption, NameRow::Tags::RegexNegativeMatchOption,
+    NameRow::Tags::LengthOption,
+};
+
+QString tagCaseName(NameRow::Tags tag)
+{
+    switch (tag) {
+    case NameRow::Tags::ContainsOption: return QStringLiteral("ContainsOption");
+    case NameRow::Tags::StartsWithOption: return QStringLiteral("StartsWithOption");
+    case NameRow::Tags::EndsWithOption: return QStringLiteral("EndsWithOption");
+    case NameRow::Tags::EqualsOption: return QStringLiteral("EqualsOption");
+    case NameRow::Tags::RegexMatchOption: return QStringLiteral("RegexMatchOption");
+    case NameRow::Tags::RegexNegativeMatchOption: return QStringLiteral("RegexNegativeMatchOption");
+    case NameRow::Tags::LengthOption: return QStringLiteral("LengthOption");
+    case NameRow::Tags::PatternField: return QStringLiteral("PatternField");
+    case NameRow::Tags::CaseSensitiveCheckbox: return QStringLiteral("CaseSensitiveCheckbox");
+    }
+    return {};
+}
+
+QString trimmedOfSpacesAndTabs(const QString& text)
+{
+    const auto blank = [](QChar character) { return character == QLatin1Char(' ') || character == QLatin1Char('\t'); };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text.at(start))) {
+        ++start;
+    }
+    while (end > start && blank(text.at(end - 1))) {
+        --end;
+    }
+    return text.mid(start, end - start);
+}
+
+QString quoted(const QStringList& values)
+{
+    QStringList parts;
+    for (const QString& value : values) {
+        parts.append(QLatin1Char('"') + value + QLatin1Char('"'));
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+std::optional<QStringList> textList(const QVariant& tree)
+{
+    if (tree.typeId() != QMetaType::QVariantList) {
+        return std::nullopt;
+    }
+    QStringList values;
+    for (const QVariant& value : tree.toList()) {
+        if (value.typeId() != QMetaType::QString) {
+            return std::nullopt;
+        }
+        values.append(value.toString());
+    }
+    return values;
+}
+
+std::optional<bool> boolean(const QVariant& tree)
+{
+    if (tree.typeId() != QMetaType::Bool) {
+        return std::nullopt;
+    }
+    return tree.toBool();
+}
+
+QVariant optionToSettingValue(const NameSearchOption& option)
+{
+    QVariantMap record;
+    record.insert(QStringLiteral("type"), option.caseName());
+    const auto withValues = [&record](const QStringList& values, bool ignoringCase) {
+        record.insert(QStringLiteral("value"), QVariant(QVariantList(values.begin(), values.end())));
+        record.insert(QStringLiteral("ignoringCase"), ignoringCase);
+    };
+    if (const auto* contains = option.as<NameSearchOption::Contains>()) {
+        withValues(contains->value, contains->ignoringCase);
+        record.insert(QStringLiteral("joinType"), textValue(contains->joinUsing));
+    } else if (const auto* startsWith = option.as<NameSearchOption::StartsWith>()) {
+        withValues(startsWith->value, startsWith->ignoringCase);
+    } else if (const auto* endsWith = option.as<NameSearchOption::EndsWith>()) {
+        withValues(endsWith->value, endsWith->ignoringCase);
+    } else if (const auto* is = option.as<NameSearchOption::Is>()) {
+        withValues(is->value, is->ignoringCase);
+    } else if (const auto* matches = option.as<NameSearchOption::Matches>()) {
+        record.insert(QStringLiteral("value"), QVariantList{matches->pattern.pattern()});
+        record.insert(QStringLiteral("regexOptions"), QVariant(quint64(matches->pattern.options())));
+    } else if (const auto* length = option.as<NameSearchOption::Length>()) {
+        record.insert(QStringLiteral("value"), QVariantList{QString::number(length->value)});
+    }
+    return record;
+}
+
+std::optional<NameSearchOption> optionFromSettingValue(const QVariant& tree)
+{
+    if (tree.typeId() != QMetaType::QVariantMap) {
+        return std::nullopt;
+    }
+    const QVariantMap record = tree.toMap();
+    const QVariant type = record.value(QStringLiteral("type"));
+    const std::optional<QStringList> values = textList(record.value(QStringLiteral("value")));
+    if (type.typeId() != QMetaType::QString || !values) {
+        return std::nullopt;
+    }
+    const QString caseName = type.toString();
+    const bool ignoringCase = boolean(record.value(QStringLiteral("ignoringCase"))).value_or(false);
+    if (caseName == QLatin1String("contains")) {
+        const auto joinUsing = booleanOperatorFromText(record.value(QStringLiteral("joinType")).toString());
+        return NameSearchOption::contains(*values, joinUsing.value_or(BooleanOperator::Or), ignoringCase);
+    }
+    if (caseName == QLatin1String("startsWith")) {
+        return NameSearchOption::startsWith(*values, ignoringCase);
+    }
+    if (caseName == QLatin1String("endsWith")) {
+        return NameSearchOption::endsWith(*values, ignoringCase);
+    }
+    if (caseName == QLatin1String("is")) {
+        // Without a value the entry has nothing to show or match.
+        if (values->isEmpty()) {
+            return std::nullopt;
+        }
+        return NameSearchOption::is(*values, ignoringCase);
+    }
+    if (caseName == QLatin1String("matches")) {
+        if (values->isEmpty()) {
+            return std::nullopt;
+        }
+        quint32 options = 0;
+        const QVariant stored = record.value(QStringLiteral("regexOptions"));
+        if (stored.isValid()) {
+            const auto bits = SettingValue<quint32>::fromTree(stored);
+            if (!bits) {
+                return std::nullopt;
+            }
+            options = *bits;
+        }
+        auto pattern = RegularExpression::compile(values->first(), options);
+        if (!pattern) {
+            return std::nullopt;
+        }
+        return NameSearchOption::matches(std::move(*pattern));
+    }
+    if (caseName == QLatin1String("length")) {
+        if (values->isEmpty()) {
+            return std::nullopt;
+        }
+        return NameSearchOption::length(RestrictiveIntegerFormatter::number(values->first()).value_or(0));
+    }
+    return std::nullopt;
+}
+
+// The criteria field by field, for the log.
+QString describe(const SearchDescriptor& criteria)
+{
+    const auto flag = [](const std::optional<bool>& value) {
+        return value ? (*value ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("none");
+    };
+    QString extension = QStringLiteral("none");
+    if (criteria.extension) {
+        extension = QStringLiteral("(value: \"%1\", negate: %2)")
+                        .arg(criteria.extension->value, criteria.extension->negate ? "true" : "false");
+    }
+    QString type = QStringLiteral("none");
+    if (criteria.type) {
+        if (const auto* file = criteria.type->as<TypeDescriptor::File>()) {
+            type = QStringLiteral("file(kind: %1, negated: %2)")
+                       .arg(int(file->kind))
+                       .arg(file->negated ? "true" : "false");
+        } else {
+            type = QStringLiteral("directory");
+        }
+    }
+    const QString name = criteria.name ? criteria.name->options.caseName() : QStringLiteral("none");
+    return QStringLiteral("(name: %1, extension: %2, invisible: %3, includePackageContents: %4, isPackage: %5, "
+                          "type: %6)")
+        .arg(name, extension, flag(criteria.invisible), criteria.includePackageContents ? "true" : "false",
+             flag(criteria.isPackage), type);
+}
+
+} // namespace
+
+QString NameRow::identifier(Tags tag)
+{
+    switch (tag) {
+    case Tags::ContainsOption: return QStringLiteral("contains");
+    case Tags::StartsWithOption: return QStringLiteral("startsWith");
+    case Tags::EndsWithOption: return QStringLiteral("endsWith");
+    case Tags::EqualsOption: return QStringLiteral("is");
+    case Tags::RegexMatchOption: return QStringLiteral("matches");
+    case Tags::RegexNegativeMatchOption: return QStringLiteral("-matches");
+    case Tags::LengthOption: return QStringLiteral("length");
+    case Tags::PatternField:
+    case Tags::CaseSensitiveCheckbox: break;
+    }
+    return {};
+}
+
+QString NameRow::HistoryEntry::description() const
+{
+    const auto prefix = [](const char* key) { return localized(QString::fromLatin1(key), table); };
+    const QString caseSuffix = caseSensitive ? localized(QStringLiteral("(case-sensitive)"), table) : QString();
+    QString title;
+    if (const auto* contains = options.as<NameSearchOption::Contains>()) {
+        const char* key = negate                         ? "Does not contain any of "
+                          : contains->value.size() < 2   ? "Contains "
+                          : contains->joinUsing == BooleanOperator::And ? "Contains all of "
+                                                                        : "Contains any of ";
+        title = prefix(key) + quoted(contains->value) + QLatin1Char(' ') + caseSuffix;
+    } else if (const auto* startsWith = options.as<NameSearchOption::StartsWith>()) {
+        const char* key = negate ? "Does not start with any of "
+                          : startsWith->value.size() < 2 ? "Starts with "
+                                                         : "Starts with any of ";
+        title = prefix(key) + quoted(startsWith->value) + caseSuffix;
+    } else if (const auto* endsWith = options.as<NameSearchOption::EndsWith>()) {
+        const char* key = negate ? "Does not end with any of "
+                          : endsWith->value.size() < 2 ? "Ends with "
+                                                       : "Ends with any of ";
+        title = prefix(key) + quoted(endsWith->value) + caseSuffix;
+    } else if (const auto* is = options.as<NameSearchOption::Is>()) {
+        title = prefix(negate ? "Is not equal to " : "Is equal to ") + is->value.value(0) + caseSuffix;
+    } else if (const auto* matches = options.as<NameSearchOption::Matches>()) {
+        title = prefix(negate ? "Does not match pattern " : "Matches pattern ") + QLatin1Char('/') +
+                matches->pattern.pattern() + QLatin1Char('/') +
+                (caseSensitive ? QStringLiteral("(case-sensitive)") : QString());
+    } else if (const auto* length = options.as<NameSearchOption::Length>()) {
+        title = prefix("Has length at least ") + QString::number(length->value);
+    }
+    return trimmedOfSpacesAndTabs(title);
+}
+
+QVariant NameRow::HistoryEntry::toSettingValue() const
+{
+    QVariantMap record;
+    record.insert(QStringLiteral("caseSensitive"), caseSensitive);
+    record.insert(QStringLiteral("options"), optionToSettingValue(options));
+    record.insert(QStringLiteral("negate"), negate);
+    return record;
+}
+
+std::optional<NameRow::HistoryEntry> NameRow::HistoryEntry::fromSettingValue(const QVariant& tree)
+{
+    if (tree.typeId() != QMetaType::QVariantMap) {
+        return std::nullopt;
+    }
+    const QVariantMap record = tree.toMap();
+    const auto caseSensitive = boolean(record.value(QStringLiteral("caseSensitive")));
+    const auto negate = boolean(record.value(QStringLiteral("negate")));
+    auto options = optionFromSettingValue(record.value(QStringLiteral("options")));
+    if (!caseSensitive || !negate || !options) {
+        return std::nullopt;
+    }
+    return HistoryEntry{*caseSensitive, std::move(*options), *negate};
+}
+
+NameRow::NameRow(const Controls& controls, QObject* parent, QString settingsFile)
+    : QObject(parent), m_controls(controls), m_historyMenu(new QMenu(controls.historyButton)),
+      m_history({historyKey, true, std::move(settingsFile)}, QStringLiteral("FindWindow/NameRow"))
+{
+    QComboBox* popup = m_controls.searchTypePopup;
+    for (int index = 0; index < popup->count() && index < int(std::size(itemTags)); ++index) {
+        popup->setItemData(index, int(itemTags[index]), tagRole);
+        popup->setItemData(index, identifier(itemTags[index]), identifierRole);
+    }
+    m_acceptedText = m_controls.valueTextField->toPlainText();
+    // Only what the user does reaches the row: changes made in code fire none of these.
+    connect(m_controls.enabledCheckbox, &QCheckBox::clicked, this,
+            [this] { somethingChanged(m_controls.enabledCheckbox); });
+    connect(m_controls.caseSensitiveCheckbox, &QCheckBox::clicked, this,
+            [this] { somethingChanged(m_controls.caseSensitiveCheckbox); });
+    connect(popup, &QComboBox::activated, this, [this] { somethingChanged(m_controls.searchTypePopup); });
+    connect(m_controls.valueTextField, &QPlainTextEdit::textChanged, this, [this] { valueTextChanged(); });
+    connect(m_controls.historyButton, &QToolButton::clicked, this, [this] { showHistoryMenu(); });
+}
+
+NameRow::~NameRow() = default;
+
+void NameRow::setValueText(const QString& text)
+{
+    m_settingText = true;
+    m_controls.valueTextField->setPlainText(text);
+    m_settingText = false;
+    m_acceptedText = text;
+}
+
+// The field is a plain text editor, so the formatter's check of each edit is applied here.
+void NameRow::valueTextChanged()
+{
+    if (m_settingText) {
+        return;
+    }
+    const QString text = m_controls.valueTextField->toPlainText();
+    if (m_formatter && !m_formatter->acceptsEdit(text)) {
+        const int position = m_controls.valueTextField->textCursor().position();
+        const int restored = std::max(0, position - int(text.size() - m_acceptedText.size()));
+        setValueText(m_acceptedText);
+        QTextCursor cursor = m_controls.valueTextField->textCursor();
+        cursor.setPosition(std::min(restored, int(m_acceptedText.size())));
+        m_controls.valueTextField->setTextCursor(cursor);
+        return;
+    }
+    m_acceptedText = text;
+    controlTextDidChange();
+}
+
+void NameRow::controlTextDidChange()
+{
+    m_debouncer.setHandler([this] { somethingChanged(nullptr); });
+    m_debouncer.renewInterval();
+}
+
+void NameRow::applyPendingEdit()
+{
+    if (m_debouncer.isWaiting() && m_debouncer.handler()) {
+        m_debouncer.setHandler({});
+        somethingChanged(nullptr);
+    }
+}
+
+void NameRow::setLengthMode(bool checkingLength)
+{
+    m_controls.caseSensitiveCheckbox->setEnabled(!checkingLength);
+    if (checkingLength) {
+        if (!m_formatter) {
+            m_formatter = new RestrictiveIntegerFormatter(this);
+        }
+    } else if (m_formatter) {
+        delete m_formatter.data();
+    }
+}
+
+void NameRow::somethingChanged(QObject* sender)
+{
+    QComboBox* popup = m_controls.searchTypePopup;
+    const auto tag = Tags(popup->currentData(tagRole).toInt());
+    if (sender == popup) {
+        if (tag == Tags::LengthOption) {
+            m_isNegativeMatch = false;
+            m_joinOperator.reset();
+            m_isCheckingLength = true;
+            setValueText(QString());
+            setLengthMode(true);
+            return;
+        }
+        setLengthMode(false);
+        if (m_isCheckingLength) {
+            setValueText(QString());
+        }
+        m_isCheckingLength = false;
+    }
+
+    const QString text = m_controls.valueTextField->toPlainText();
+    const QStringList values = text.split(QLatin1Char('\n'));
+    const bool caseSensitive = m_controls.caseSensitiveCheckbox->isChecked();
+    const bool ignoringCase = !caseSensitive;
+    std::optional<NameSearchOption> option;
+    switch (tag) {
+    case Tags::ContainsOption:
+        m_joinOperator = BooleanOperator::And;
+        m_isNegativeMatch = false;
+        option = NameSearchOption::contains(values, BooleanOperator::And, ignoringCase);
+        break;
+    case Tags::StartsWithOption:
+    case Tags::EndsWithOption:
+    case Tags::EqualsOption:
+        m_joinOperator.reset();
+        m_isNegativeMatch = false;
+        option = tag == Tags::StartsWithOption ? NameSearchOption::startsWith(values, ignoringCase)
+                 : tag == Tags::EndsWithOption ? NameSearchOption::endsWith(values, ignoringCase)
+                                               : NameSearchOption::is(values, ignoringCase);
+        break;
+    case Tags::RegexMatchOption: {
+        auto pattern = RegularExpression::compile(
+            values.first(), caseSensitive ? 0 : quint32(RegularExpression::caseInsensitive));
+        if (!pattern) {
+            if (m_reactor) {
+                m_reactor->send(InvalidRegexPatternEntered());
+            }
+            return;
+        }
+        m_joinOperator.reset();
+        m_isNegativeMatch = false;
+        option = NameSearchOption::matches(std::move(*pattern));
+        break;
+    }
+    case Tags::LengthOption: {
+        // Only a whole number is a length; anything else (typed before the formatter was attached) sends nothing.
+        const auto length = RestrictiveIntegerFormatter::number(text);
+        if (!length && !text.isEmpty()) {
+            return;
+        }
+        m_joinOperator.reset();
+        m_isNegativeMatch = false;
+        option = NameSearchOption::length(length.value_or(0));
+        break;
+    }
+    case Tags::RegexNegativeMatchOption:
+    case Tags::PatternField:
+    case Tags::CaseSensitiveCheckbox:
+        m_log.info(QStringLiteral("Unsupported search type: ") + tagCaseName(tag));
+        return;
+    }
+    if (!option) {
+        return;
+    }
+
+    if (sender != m_controls.enabledCheckbox) {
+        m_controls.enabledCheckbox->setChecked(!text.isEmpty());
+    }
+    if (m_reactor) {
+        m_reactor->send(NameCriterionUpdated(m_controls.enabledCheckbox->isChecked(), std::move(*option),
+                                             caseSensitive, m_isNegativeMatch));
+    }
+}
+
+void NameRow::showHistoryMenu()
+{
+    std::vector<HistoryMenu::Entry> entries;
+    for (const HistoryEntry& entry : m_history.read()) {
+        entries.push_back({entry.description(), [this, entry] { loadHistoricalSearch(entry); }});
+    }
+    HistoryMenu::fill(m_historyMenu, entries, table, [this] { clearHistory(); });
+    HistoryMenu::popUp(m_historyMenu, m_controls.historyButton);
+}
+
+void NameRow::loadHistoricalSearch(const HistoryEntry& entry)
+{
+    const QString wanted = (entry.negate ? QStringLiteral("-") : QString()) + entry.options.caseName();
+    const int index = m_controls.searchTypePopup->findData(wanted, identifierRole);
+    if (index < 0) {
+        m_log.info(QStringLiteral("History entry has no matching search type, not loaded. type=") + wanted);
+        return;
+    }
+    // A typed edit still waiting would otherwise overwrite the loaded entry.
+    m_debouncer.setHandler({});
+    m_controls.enabledCheckbox->setChecked(true);
+    m_controls.searchTypePopup->setCurrentIndex(index);
+    const bool checkingLength = entry.options.as<NameSearchOption::Length>() != nullptr;
+    // The field is set up as choosing the kind in the pop-up sets it up.
+    setLengthMode(checkingLength);
+    setValueText(entry.options.valueString());
+    m_controls.caseSensitiveCheckbox->setChecked(entry.caseSensitive);
+    m_isCheckingLength = checkingLength;
+    somethingChanged(nullptr);
+}
+
+void NameRow::clearHistory()
+{
+    if (!m_history.clear()) {
+        m_log.warning(QStringLiteral("Failed to clear history for name search."));
+    }
+}
+
+void NameRow::process(const Event& event, const FindWindowState&)
+{
+    const auto* started = eventAs<SearchStarted>(event);
+    if (!started) {
+        return;
+    }
+    const auto& name = started->criteria.name;
+    if (!name) {
+        m_log.debug(QStringLiteral("Search started, but no name criteria found. criteria=") +
+                    describe(started->criteria));
+        return;
+    }
+    if (!m_history.record(HistoryEntry{name->caseSensitive, name->options, name->negate})) {
+        m_log.warning(QStringLiteral("Failed to save history for name search."));
+    }
+}
+
+} // namespace tarrowin

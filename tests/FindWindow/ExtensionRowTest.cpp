@@ -1,0 +1,144 @@
+#include "FindWindow/RowControllers/ExtensionRow.h"
+
+#include "FindWindowFixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+namespace tarrowin::testing {
+namespace {
+
+using Entry = ExtensionRow::HistoryEntry;
+
+class ExtensionRowTest : public FindWindowFixture {
+protected:
+    QCheckBox* enabledBox() { return child<QCheckBox>("extensionEnabledCheckbox"); }
+    QComboBox* popup() { return child<QComboBox>("extensionTypePopup"); }
+    QLineEdit* field() { return child<QLineEdit>("extensionValueField"); }
+    ExtensionRow* row() { return controller->extensionRow(); }
+    const ExtensionCriterionUpdated* lastSent() { return recorder.last<ExtensionCriterionUpdated>(); }
+
+    void search(std::optional<Entry> extension) {
+        SearchDescriptor criteria;
+        if (extension) {
+            criteria.extension = SearchDescriptor::ExtensionCriterion{extension->value, extension->negate};
+        }
+        controller->core()->send(SearchStarted(ActiveSearch(), criteria));
+        controller->core()->send(SearchTerminated(false));
+    }
+};
+
+TEST_F(ExtensionRowTest, TypingSendsTheExtensionASecondAfterTheLastKey) {
+    QTest::keyClicks(field(), QStringLiteral("tx"));
+    letEventsRun(500);
+    QTest::keyClicks(field(), QStringLiteral("t"));
+    QElapsedTimer sinceLastKey;
+    sinceLastKey.start();
+    letEventsRun(900);
+    EXPECT_EQ(recorder.count<ExtensionCriterionUpdated>(), 0U) << "sent before the debounce ran out";
+    EXPECT_FALSE(enabledBox()->isChecked());
+    ASSERT_TRUE(waitFor([this] { return recorder.count<ExtensionCriterionUpdated>() > 0; }, 3000));
+    EXPECT_GE(sinceLastKey.elapsed(), 995);
+    EXPECT_TRUE(lastSent()->enabled);
+    EXPECT_EQ(lastSent()->value, QStringLiteral("txt"));
+    EXPECT_FALSE(lastSent()->negated);
+    EXPECT_TRUE(enabledBox()->isChecked());
+
+    field()->selectAll();
+    QTest::keyClick(field(), Qt::Key_Backspace);
+    ASSERT_TRUE(waitFor([this] { return recorder.count<ExtensionCriterionUpdated>() == 2; }, 3000));
+    EXPECT_FALSE(lastSent()->enabled);
+    EXPECT_EQ(lastSent()->value, QString());
+    EXPECT_FALSE(enabledBox()->isChecked());
+    EXPECT_FALSE(state().criteria.extension);
+}
+
+TEST_F(ExtensionRowTest, TheBoxAndThePopUpSendTheFieldAsItStands) {
+    QTest::keyClicks(field(), QStringLiteral("jpg"));
+    row()->applyPendingEdit();
+    QTest::mouseClick(enabledBox(), Qt::LeftButton);
+    EXPECT_FALSE(lastSent()->enabled);
+    EXPECT_EQ(lastSent()->value, QStringLiteral("jpg"));
+    EXPECT_FALSE(enabledBox()->isChecked());
+
+    choose(popup(), 1);
+    EXPECT_TRUE(lastSent()->enabled);
+    EXPECT_TRUE(lastSent()->negated);
+    EXPECT_TRUE(enabledBox()->isChecked());
+    ASSERT_TRUE(state().criteria.extension);
+    EXPECT_EQ(*state().criteria.extension, (SearchDescriptor::ExtensionCriterion{QStringLiteral("jpg"), true}));
+
+    field()->clear();
+    choose(popup(), 0);
+    EXPECT_FALSE(lastSent()->enabled);
+    QTest::mouseClick(enabledBox(), Qt::LeftButton);
+    EXPECT_TRUE(lastSent()->enabled);
+    EXPECT_EQ(lastSent()->value, QString());
+}
+
+TEST_F(ExtensionRowTest, SearchesAreRecordedAsTypedNewestFirst) {
+    search(Entry{QStringLiteral("doc"), false});
+    search(Entry{QStringLiteral("txt"), false});
+    search(Entry{QStringLiteral("txt"), false});
+    EXPECT_EQ(row()->history(), (std::vector<Entry>{{QStringLiteral("txt"), false}, {QStringLiteral("doc"), false}}));
+    search(Entry{QStringLiteral("txt"), true});
+    search(std::nullopt);
+    EXPECT_EQ(row()->history(), (std::vector<Entry>{{QStringLiteral("txt"), true},
+                                                    {QStringLiteral("txt"), false},
+                                                    {QStringLiteral("doc"), false}}));
+    search(Entry{QStringLiteral(".txt"), false});
+    search(Entry{QStringLiteral("txt "), false});
+    search(Entry{QStringLiteral("TXT"), false});
+    EXPECT_EQ(row()->history().size(), 6U);
+
+    const std::vector<std::pair<Entry, QString>> titles{
+        {{QStringLiteral("txt"), false}, QStringLiteral("Is 'txt'")},
+        {{QStringLiteral("txt"), true}, QStringLiteral("Is not 'txt'")},
+        {{QString(), false}, QStringLiteral("Is ''")},
+    };
+    for (const auto& [entry, title] : titles) {
+        EXPECT_EQ(entry.description(), title);
+    }
+}
+
+TEST_F(ExtensionRowTest, TheMenuRestoresAnEntryAtOnceAndClears) {
+    QMenu* menu = row()->historyMenu();
+    QTest::mouseClick(child<QToolButton>("extensionHistoryButton"), Qt::LeftButton);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("No history"));
+    EXPECT_FALSE(menu->actions().at(0)->isEnabled());
+    menu->hide();
+
+    search(Entry{QStringLiteral("png"), true});
+    // A bad entry stored beside it is skipped; the good one stays.
+    QVariantList stored{Entry{QStringLiteral("png"), true}.toSettingValue(),
+                        QVariantMap{{QStringLiteral("value"), QStringLiteral("gif")}}};
+    Settings().setData(ExtensionRow::historyKey, CBORCodec::shared()->encodeTree(stored).value());
+    QTest::mouseClick(child<QToolButton>("extensionHistoryButton"), Qt::LeftButton);
+    const auto items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items.at(0)->text(), QStringLiteral("Is not 'png'"));
+    menu->hide();
+
+    recorder.clear();
+    items.at(0)->trigger();
+    ASSERT_EQ(recorder.count<ExtensionCriterionUpdated>(), 1U);
+    EXPECT_TRUE(lastSent()->enabled);
+    EXPECT_TRUE(lastSent()->negated);
+    EXPECT_EQ(lastSent()->value, QStringLiteral("png"));
+    EXPECT_EQ(popup()->currentData().toInt(), 2);
+    EXPECT_TRUE(enabledBox()->isChecked());
+    EXPECT_EQ(field()->text(), QStringLiteral("png"));
+
+    items.at(2)->trigger();
+    EXPECT_FALSE(Settings().contains(ExtensionRow::historyKey));
+    QTest::mouseClick(child<QToolButton>("extensionHistoryButton"), Qt::LeftButton);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("No history"));
+    menu->hide();
+}
+
+} // namespace
+} // namespace tarrowin::testing
