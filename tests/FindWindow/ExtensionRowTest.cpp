@@ -58,7 +58,7 @@ TEST_F(ExtensionRowTest, TypingSendsTheExtensionASecondAfterTheLastKey) {
 TEST_F(ExtensionRowTest, TheBoxAndThePopUpSendTheFieldAsItStands) {
     QTest::keyClicks(field(), QStringLiteral("jpg"));
     row()->applyPendingEdit();
-    QTest::mouseClick(enabledBox(), Qt::LeftButton);
+    click(enabledBox());
     EXPECT_FALSE(lastSent()->enabled);
     EXPECT_EQ(lastSent()->value, QStringLiteral("jpg"));
     EXPECT_FALSE(enabledBox()->isChecked());
@@ -73,7 +73,7 @@ TEST_F(ExtensionRowTest, TheBoxAndThePopUpSendTheFieldAsItStands) {
     field()->clear();
     choose(popup(), 0);
     EXPECT_FALSE(lastSent()->enabled);
-    QTest::mouseClick(enabledBox(), Qt::LeftButton);
+    click(enabledBox());
     EXPECT_TRUE(lastSent()->enabled);
     EXPECT_EQ(lastSent()->value, QString());
 }

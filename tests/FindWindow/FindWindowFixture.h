@@ -104,6 +104,11 @@ protected:
         return found;
     }
 
+    // Clicks a checkbox on its box, as the user does (a wide box's middle may lie past its label).
+    static void click(QAbstractButton* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+
     // Chooses an item of a pop-up as the user does.
     static void choose(QComboBox* popup, int index) {
         popup->setCurrentIndex(index);

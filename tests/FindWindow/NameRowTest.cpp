@@ -92,17 +92,17 @@ TEST_F(NameRowTest, TheFieldsLinesAreTheValuesAndTheEnabledBoxFollowsTheText) {
     EXPECT_FALSE(state().criteria.name);
 
     // Only the box itself switches the criterion on with an empty field, or off with text in it.
-    QTest::mouseClick(enabledBox(), Qt::LeftButton);
+    click(enabledBox());
     EXPECT_TRUE(lastSent()->enabled);
     EXPECT_EQ(lastSent()->option, NameSearchOption::contains({QString()}, BooleanOperator::And, true));
     type(QStringLiteral("x"));
     row()->applyPendingEdit();
-    QTest::mouseClick(enabledBox(), Qt::LeftButton);
+    click(enabledBox());
     EXPECT_FALSE(lastSent()->enabled);
     EXPECT_FALSE(enabledBox()->isChecked());
 
     // The case box sends the criterion from the field's text, with the values keeping their case.
-    QTest::mouseClick(caseBox(), Qt::LeftButton);
+    click(caseBox());
     EXPECT_TRUE(lastSent()->enabled);
     EXPECT_TRUE(lastSent()->caseSensitive);
     EXPECT_EQ(lastSent()->option, NameSearchOption::contains({QStringLiteral("x")}, BooleanOperator::And, false));
@@ -345,7 +345,7 @@ TEST_F(NameRowTest, TheMenuOffersTheEntriesAndLoadsOneAsTypingWould) {
     type(QStringLiteral("notes"));
     newLine();
     type(QStringLiteral("todo"));
-    QTest::mouseClick(caseBox(), Qt::LeftButton);
+    click(caseBox());
     const auto typed = state().criteria.name;
     ASSERT_TRUE(typed);
     startSearchWith(state().criteria);

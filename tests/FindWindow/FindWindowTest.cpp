@@ -1,0 +1,231 @@
+#include "FindWindow/FindWindow.h"
+
+#include "FindWindow/FindWindowFactory.h"
+#include "FindWindow/RowControllers/NameRow.h"
+#include "FindWindowFixture.h"
+#include "GlobalCommands.h"
+#include "Support/TestEnvironment.h"
+#include "Utilities/FileSystem.h"
+#include "Utilities/FileSystems.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+
+namespace tarrowin::testing {
+namespace {
+
+// A window that stands for an open List window: the fake List window service knows its widget.
+class StandInListWindow : public WindowController {
+public:
+    StandInListWindow() { setWindow(new QMainWindow()); }
+
+protected:
+    void windowDidLoad() override { announceOpened(); }
+};
+
+class FindWindowTest : public FindWindowFixture {
+protected:
+    QDialog* sheet() { return controller->progressSheetWindow(); }
+    QString sheetText(const char* name) { return sheet()->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    QPushButton* sheetButton(const char* name) {
+        return sheet()->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    bool frontListItemEnabled() {
+        auto* model = qobject_cast<QStandardItemModel*>(child<QComboBox>("resultActionPopup")->model());
+        return model->item(1)->isEnabled();
+    }
+
+    // A running search as the engine starts one, without walking anything.
+    ActiveSearch startSearch() {
+        ActiveSearch search;
+        controller->core()->send(SearchStarted(search, state().criteria));
+        return search;
+    }
+    void found(const ActiveSearch& search, int count, int from = 0) {
+        std::vector<Path> batch;
+        for (int index = from; index < from + count; ++index) {
+            batch.push_back(Path(FileSystems::defaultSystem(), FileUrl::fromPath(QStringLiteral("/found/%1").arg(index))));
+        }
+        controller->core()->send(SearchResultsUpdated(batch, false, search.identity));
+    }
+    static std::vector<Path> numbered(int count) {
+        std::vector<Path> paths;
+        for (int index = 0; index < count; ++index) {
+            paths.push_back(Path(FileSystems::defaultSystem(), FileUrl::fromPath(QStringLiteral("/found/%1").arg(index))));
+        }
+        return paths;
+    }
+};
+
+TEST_F(FindWindowTest, EachWindowHasItsOwnStoreAndCriteria) {
+    FindWindow* other = open();
+    ASSERT_NE(other->core(), controller->core());
+    QTest::keyClicks(child<QPlainTextEdit>("nameValueTextField"), QStringLiteral("a"));
+    controller->nameRow()->applyPendingEdit();
+    EXPECT_TRUE(state().criteria.name);
+    EXPECT_FALSE(other->core()->currentState().criteria.name);
+    const auto& open = delegate.reactor->currentState().activeWindows;
+    EXPECT_EQ(std::count_if(open.begin(), open.end(),
+                            [](const auto& window) { return dynamic_cast<FindWindow*>(window.get()) != nullptr; }),
+              2);
+}
+
+TEST_F(FindWindowTest, TheSegmentsNameTheStartupVolumeAndHomeAndChooseTheLocation) {
+    EXPECT_EQ(child<QAbstractButton>("startupVolumeSegment")->text(), FileSystems::rootVolume().name);
+    EXPECT_EQ(child<QAbstractButton>("homeFolderSegment")->text(), QFileInfo(QDir::homePath()).fileName());
+    EXPECT_EQ(state().location, SearchLocation::root());
+    EXPECT_TRUE(child<QAbstractButton>("startupVolumeSegment")->isChecked());
+
+    const std::vector<std::pair<const char*, SearchLocation>> segments{
+        {"localVolumesSegment", SearchLocation::local()},
+        {"homeFolderSegment", SearchLocation::home()},
+        {"customFoldersSegment", SearchLocation::other({}, {})},
+        {"startupVolumeSegment", SearchLocation::root()},
+    };
+    for (const auto& [segment, location] : segments) {
+        QTest::mouseClick(child<QAbstractButton>(segment), Qt::LeftButton);
+        EXPECT_EQ(state().location, location) << segment;
+        EXPECT_EQ(controller->customSearchLocationContainer()->isVisible(),
+                  location.kind() == SearchLocation::Kind::other);
+    }
+}
+
+TEST_F(FindWindowTest, TheFrontListIsOfferedOnlyWhileAListWindowIsOpen) {
+    EXPECT_FALSE(frontListItemEnabled());
+    auto* list = new StandInListWindow();
+    windows.listWindowShownIn(list->window());
+    list->showWindow();
+    ASSERT_TRUE(waitFor([this] { return frontListItemEnabled(); }));
+
+    choose(child<QComboBox>("resultActionPopup"), 1);
+    EXPECT_EQ(state().resultAction, ResultAction::addToFrontList);
+    choose(child<QComboBox>("resultActionPopup"), 2);
+    EXPECT_EQ(state().resultAction, ResultAction::infoWindow);
+    choose(child<QComboBox>("resultActionPopup"), 1);
+
+    // The last List window closes: the pop-up falls back to a new list, and so does the state.
+    list->close();
+    ASSERT_TRUE(waitFor([this] { return !frontListItemEnabled(); }));
+    EXPECT_EQ(child<QComboBox>("resultActionPopup")->currentIndex(), 0);
+    EXPECT_EQ(state().resultAction, ResultAction::newList);
+}
+
+TEST_F(FindWindowTest, TheMaximumPopUpSetsTheLimit) {
+    const std::vector<std::pair<int, std::optional<int>>> choices{{2, 100}, {4, 10000}, {1, 10}, {0, std::nullopt}};
+    for (const auto& [index, limit] : choices) {
+        choose(child<QComboBox>("maxResultsPopup"), index);
+        EXPECT_EQ(state().maxResults, limit) << index;
+    }
+}
+
+TEST_F(FindWindowTest, TheSheetShowsThePlaceAndCountsTheMatchesUntilStopped) {
+    const ActiveSearch search = startSearch();
+    ASSERT_TRUE(sheet()->isVisible());
+    EXPECT_EQ(sheet()->windowModality(), Qt::WindowModal);
+    FileSystem& system = FileSystems::defaultSystem();
+    EXPECT_EQ(sheetText("progressSearchLocation"),
+              QStringLiteral("Searching \"%1\"").arg(system.volumeName(system.rootPath()).value_or(QString())));
+    EXPECT_EQ(sheetText("progressItemsFoundLabel"), QStringLiteral("Matches Found: 0"));
+    found(search, 3);
+    found(search, 2, 3);
+    EXPECT_EQ(sheetText("progressItemsFoundLabel"), QStringLiteral("Matches Found: 5"));
+
+    QTest::mouseClick(sheetButton("stopButton"), Qt::LeftButton);
+    EXPECT_FALSE(sheet()->isVisible());
+    EXPECT_FALSE(controller->isProgressShowing());
+    EXPECT_FALSE(state().currentSearch);
+    EXPECT_TRUE(search.cancellation.isCancellationRequested());
+    letEventsRun(50);
+    EXPECT_EQ(windows.windowCount(), 0U);
+    EXPECT_FALSE(sheet()->isVisible());
+}
+
+TEST_F(FindWindowTest, ShowResultsHandsTheMatchesToANewList) {
+    QTest::mouseClick(child<QAbstractButton>("homeFolderSegment"), Qt::LeftButton);
+    const ActiveSearch search = startSearch();
+    EXPECT_EQ(sheetText("progressSearchLocation"),
+              QStringLiteral("Searching \"%1\"").arg(QFileInfo(QDir::homePath()).fileName()));
+    found(search, 2);
+    QTest::mouseClick(sheetButton("showResultsButton"), Qt::LeftButton);
+    EXPECT_FALSE(sheet()->isVisible());
+    ASSERT_TRUE(waitFor([this] { return windows.listWindows.size() == 1 && !windows.listWindows[0]->added.empty(); }));
+    EXPECT_EQ(windows.listWindows[0]->added.front(), numbered(2));
+}
+
+TEST_F(FindWindowTest, EscapeOnTheSheetStopsTheSearch) {
+    const ActiveSearch search = startSearch();
+    QTest::keyClick(sheet(), Qt::Key_Escape);
+    EXPECT_FALSE(state().currentSearch);
+    EXPECT_TRUE(search.cancellation.isCancellationRequested());
+    found(search, 1);
+    EXPECT_FALSE(sheet()->isVisible());
+}
+
+TEST_F(FindWindowTest, ReachingTheMaximumShowsTheFirstResults) {
+    choose(child<QComboBox>("maxResultsPopup"), 2);
+    const ActiveSearch search = startSearch();
+    found(search, 90);
+    EXPECT_TRUE(state().currentSearch);
+    found(search, 160, 90);
+    EXPECT_EQ(sheetText("progressItemsFoundLabel"), QStringLiteral("Matches Found: 250"));
+    EXPECT_FALSE(state().currentSearch);
+    EXPECT_FALSE(sheet()->isVisible());
+    EXPECT_EQ(recorder.count<SearchTerminated>(), 1U);
+    EXPECT_TRUE(recorder.last<SearchTerminated>()->showResults);
+    ASSERT_TRUE(waitFor([this] { return windows.listWindows.size() == 1 && !windows.listWindows[0]->added.empty(); }));
+    EXPECT_EQ(windows.listWindows[0]->added.front(), numbered(100));
+}
+
+TEST_F(FindWindowTest, SearchingNoFoldersOpensAndClosesTheSheetAndNothingElse) {
+    QTest::mouseClick(child<QAbstractButton>("customFoldersSegment"), Qt::LeftButton);
+    QTest::mouseClick(child<QAbstractButton>("searchButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return recorder.count<SearchCompleted>() == 1 && !state().currentSearch; }));
+    EXPECT_EQ(recorder.count<SearchStarted>(), 1U);
+    letEventsRun(50);
+    EXPECT_FALSE(sheet()->isVisible());
+    EXPECT_EQ(windows.windowCount(), 0U);
+}
+
+TEST_F(FindWindowTest, SearchAppliesTheTypingStillWaitingAndNeverStartsASecondSearch) {
+    QTest::mouseClick(child<QAbstractButton>("customFoldersSegment"), Qt::LeftButton);
+    QTest::keyClicks(child<QPlainTextEdit>("nameValueTextField"), QStringLiteral("draft"));
+    QTest::keyClicks(child<QLineEdit>("extensionValueField"), QStringLiteral("md"));
+    controller->doSearching();
+    ASSERT_EQ(recorder.count<SearchStarted>(), 1U);
+    const SearchDescriptor& criteria = recorder.last<SearchStarted>()->criteria;
+    ASSERT_TRUE(criteria.name);
+    EXPECT_EQ(criteria.name->options, NameSearchOption::contains({QStringLiteral("draft")}, BooleanOperator::And, true));
+    ASSERT_TRUE(criteria.extension);
+    EXPECT_EQ(criteria.extension->value, QStringLiteral("md"));
+    // The waiting edits ran once, not again when their time was up.
+    letEventsRun(1200);
+    EXPECT_EQ(recorder.count<NameCriterionUpdated>(), 1U);
+    EXPECT_EQ(recorder.count<ExtensionCriterionUpdated>(), 1U);
+    ASSERT_TRUE(waitFor([this] { return !state().currentSearch; }));
+
+    recorder.clear();
+    startSearch();
+    controller->doSearching();
+    EXPECT_EQ(recorder.count<SearchStarted>(), 1U);
+}
+
+TEST_F(FindWindowTest, TheShowSearchCommandOpensANewFindWindow) {
+    FindWindowFactory::registerService();
+    const auto findWindows = [this] {
+        const auto& open = delegate.reactor->currentState().activeWindows;
+        return std::count_if(open.begin(), open.end(),
+                             [](const auto& window) { return dynamic_cast<FindWindow*>(window.get()) != nullptr; });
+    };
+    delegate.reactor->run(GlobalCommands::showSearch());
+    EXPECT_TRUE(waitFor([&] { return findWindows() == 2; }));
+    delegate.reactor->run(GlobalCommands::showSearch());
+    EXPECT_TRUE(waitFor([&] { return findWindows() == 3; }));
+    WindowServices::registerFindWindow(nullptr);
+}
+
+} // namespace
+} // namespace tarrowin::testing
