@@ -316,7 +316,7 @@ void FindWindow::doSearching()
     // Typing that still waits for its debounce belongs to this search.
     m_nameRow->applyPendingEdit();
     m_extensionRow->applyPendingEdit();
-    m_core->run(ExecuteSearch(Logger(QStringLiteral("ExecuteSearch"))));
+    m_core->run(ExecuteSearch());
 }
 
 void FindWindow::showResults()

@@ -10,7 +10,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -211,6 +214,47 @@ TEST_F(FindWindowTest, SearchAppliesTheTypingStillWaitingAndNeverStartsASecondSe
     startSearch();
     controller->doSearching();
     EXPECT_EQ(recorder.count<SearchStarted>(), 1U);
+}
+
+TEST_F(FindWindowTest, AHistoryEntryChosenAndSearchedFindsWhatTypingItFound) {
+    const QString tree = TestEnvironment::makeScratchFolder(QStringLiteral("find-window-search"));
+    QDir(tree).mkpath(QStringLiteral("sub"));
+    for (const QString& name : {QStringLiteral("Notes.txt"), QStringLiteral("notes-old.md"), QStringLiteral("todo.txt"),
+                                QStringLiteral("sub/NOTES")}) {
+        QFile file(QDir(tree).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const Path root(FileSystems::defaultSystem(), FileUrl::fromPath(tree));
+    const auto searchTree = [&](FindWindow* window) {
+        window->customSearchLocationContainer()->addFolders({root});
+        QTest::mouseClick(child<QAbstractButton>("customFoldersSegment", window), Qt::LeftButton);
+        const size_t before = windows.listWindows.size();
+        QTest::mouseClick(child<QAbstractButton>("searchButton", window), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return windows.listWindows.size() == before + 1 && !windows.listWindows.back()->added.empty(); }));
+        QStringList found;
+        if (windows.listWindows.size() == before + 1 && !windows.listWindows.back()->added.empty()) {
+            for (const Path& path : windows.listWindows.back()->added.front()) {
+                found.append(path.description());
+            }
+        }
+        found.sort();
+        return found;
+    };
+
+    QTest::keyClicks(child<QPlainTextEdit>("nameValueTextField"), QStringLiteral("notes"));
+    const QStringList typed = searchTree(controller);
+    EXPECT_EQ(typed, (QStringList{QDir(tree).filePath(QStringLiteral("Notes.txt")),
+                                  QDir(tree).filePath(QStringLiteral("notes-old.md")),
+                                  QDir(tree).filePath(QStringLiteral("sub/NOTES"))}));
+
+    FindWindow* other = open();
+    QTest::mouseClick(child<QToolButton>("nameHistoryButton", other), Qt::LeftButton);
+    const auto items = other->nameRow()->historyMenu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items.at(0)->text(), QStringLiteral("Contains \"notes\""));
+    other->nameRow()->historyMenu()->hide();
+    items.at(0)->trigger();
+    EXPECT_EQ(searchTree(other), typed);
 }
 
 TEST_F(FindWindowTest, TheShowSearchCommandOpensANewFindWindow) {

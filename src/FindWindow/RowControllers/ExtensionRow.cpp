@@ -26,18 +26,7 @@ constexpr int negatedTag = 2;
 QString ExtensionRow::HistoryEntry::description() const
 {
     const QString key = negate ? QStringLiteral("Is not ") : QStringLiteral("Is ");
-    QString title = localized(key, table) + QLatin1Char('\'') + value + QLatin1Char('\'');
-    // Spaces and tabs only: a line break typed into the value stays.
-    qsizetype start = 0;
-    qsizetype end = title.size();
-    const auto blank = [](QChar character) { return character == QLatin1Char(' ') || character == QLatin1Char('\t'); };
-    while (start < end && blank(title.at(start))) {
-        ++start;
-    }
-    while (end > start && blank(title.at(end - 1))) {
-        --end;
-    }
-    return title.mid(start, end - start);
+    return HistoryMenu::trimmedTitle(localized(key, table) + QLatin1Char('\'') + value + QLatin1Char('\''));
 }
 
 QVariant ExtensionRow::HistoryEntry::toSettingValue() const

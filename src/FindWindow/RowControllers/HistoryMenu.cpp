@@ -27,6 +27,20 @@ void HistoryMenu::fill(QMenu* menu, const std::vector<Entry>& entries, const QSt
     QObject::connect(clearItem, &QAction::triggered, menu, [clear = std::move(clear)] { clear(); });
 }
 
+QString HistoryMenu::trimmedTitle(const QString& title)
+{
+    const auto blank = [](QChar character) { return character == QLatin1Char(' ') || character == QLatin1Char('\t'); };
+    qsizetype start = 0;
+    qsizetype end = title.size();
+    while (start < end && blank(title.at(start))) {
+        ++start;
+    }
+    while (end > start && blank(title.at(end - 1))) {
+        --end;
+    }
+    return title.mid(start, end - start);
+}
+
 void HistoryMenu::popUp(QMenu* menu, QWidget* button)
 {
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));

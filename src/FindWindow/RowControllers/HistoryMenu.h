@@ -25,6 +25,9 @@ public:
     static void fill(QMenu* menu, const std::vector<Entry>& entries, const QString& table,
                      std::function<void()> clear);
 
+    // An entry's title without the spaces and tabs at its ends (line breaks inside a value stay).
+    static QString trimmedTitle(const QString& title);
+
     // Pops the menu up below the button without waiting for a choice.
     static void popUp(QMenu* menu, QWidget* button);
 };

@@ -47,20 +47,6 @@ QString tagCaseName(NameRow::Tags tag)
     return {};
 }
 
-QString trimmedOfSpacesAndTabs(const QString& text)
-{
-    const auto blank = [](QChar character) { return character == QLatin1Char(' ') || character == QLatin1Char('\t'); };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text.at(start))) {
-        ++start;
-    }
-    while (end > start && blank(text.at(end - 1))) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
 QString quoted(const QStringList& values)
 {
     QStringList parts;
@@ -253,7 +239,7 @@ QString NameRow::HistoryEntry::description() const
     } else if (const auto* length = options.as<NameSearchOption::Length>()) {
         title = prefix("Has length at least ") + QString::number(length->value);
     }
-    return trimmedOfSpacesAndTabs(title);
+    return HistoryMenu::trimmedTitle(title);
 }
 
 QVariant NameRow::HistoryEntry::toSettingValue() const
