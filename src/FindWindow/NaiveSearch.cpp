@@ -136,6 +136,8 @@ void NaiveSearch::doSearch()
 
 const NaiveSearch::Listing& NaiveSearch::listingOf(Folder& folder)
 {
+    if (folder.queued.load())
+        m_ahead.fetch_sub(1);
     if (!folder.claimed.exchange(true)) {
         list(folder);
         folder.finish();
@@ -148,18 +150,27 @@ const NaiveSearch::Listing& NaiveSearch::listingOf(Folder& folder)
 
 void NaiveSearch::readAheadOf(const std::vector<std::shared_ptr<Folder>>& stack)
 {
-    const size_t first = stack.size() > size_t(readAhead) ? stack.size() - size_t(readAhead) : 0;
-    for (size_t index = stack.size(); index-- > first;) {
-        const std::shared_ptr<Folder>& folder = stack[index];
-        if (folder->queued.exchange(true) || folder->claimed.load())
-            continue;
-        SearchQueue::readers().start([self = shared_from_this(), folder] {
-            if (self->cancellation.isCancellationRequested() || folder->claimed.exchange(true))
-                return;
-            self->list(*folder);
-            folder->finish();
-        });
-    }
+    const size_t first = stack.size() > size_t(readAheadDepth) ? stack.size() - size_t(readAheadDepth) : 0;
+    for (size_t index = stack.size(); index-- > first;)
+        readAhead(stack[index]);
+}
+
+void NaiveSearch::readAhead(const std::shared_ptr<Folder>& folder)
+{
+    if (folder->claimed.load() || m_ahead.load() >= readAheadBudget || folder->queued.exchange(true))
+        return;
+    m_ahead.fetch_add(1);
+    SearchQueue::readers().start([self = shared_from_this(), folder] {
+        if (self->cancellation.isCancellationRequested() || folder->claimed.exchange(true))
+            return;
+        self->list(*folder);
+        folder->finish();
+        // The readers go on below what they read, the subfolder the walk takes first first, so the walk finds
+        // whole subtrees listed while it sends the batches in its own order.
+        const auto& subfolders = folder->listing.subfolders;
+        for (auto next = subfolders.rbegin(); next != subfolders.rend(); ++next)
+            self->readAhead(*next);
+    });
 }
 
 void NaiveSearch::report(const Folder& folder, const Listing& listing) const
@@ -242,7 +253,7 @@ void NaiveSearch::readEntries(Folder& folder, const std::shared_ptr<Descriptor>&
             // Hidden entries are not listed at all when only visible items are wanted.
             if (invisibilityCriteria == false && item.isHidden())
                 continue;
-            const QByteArray nameBytes(name, static_cast<qsizetype>(nameView.size()));
+            const QByteArray nameBytes = QByteArray::fromRawData(name, static_cast<qsizetype>(nameView.size()));
             const std::optional<bool> isDirectory = item.isDirectory();
             if (filter.test(item)) {
                 bool urlIsFolder = isDirectory == true;
@@ -262,7 +273,7 @@ void NaiveSearch::readEntries(Folder& folder, const std::shared_ptr<Descriptor>&
             if (m_boundary->isRefusedMountPoint(subfolder->path))
                 continue;
             subfolder->url = *folder.url.appending(nameBytes, true);
-            subfolder->name = nameBytes;
+            subfolder->name = QByteArray(name, static_cast<qsizetype>(nameView.size()));
             if (keepDescriptor)
                 subfolder->parent = descriptor;
             listing.subfolders.push_back(std::move(subfolder));

@@ -37,8 +37,10 @@ public:
     // visibility is what the criteria ask for.
     bool shouldRecurse(const SearchItem& item) const;
 
-    // How many folders the readers may list ahead of the walk.
-    static constexpr int readAhead = 24;
+    // How many folders at the top of its stack the walk hands to the readers, and how many folders may be
+    // queued for or read by them and not yet taken by the walk.
+    static constexpr int readAheadDepth = 32;
+    static constexpr int readAheadBudget = 1024;
 
 private:
     struct Folder;
@@ -48,6 +50,7 @@ private:
     void list(Folder& folder) const;
     void readEntries(Folder& folder, const std::shared_ptr<Descriptor>& descriptor, Listing& listing) const;
     void readAheadOf(const std::vector<std::shared_ptr<Folder>>& stack);
+    void readAhead(const std::shared_ptr<Folder>& folder);
     const Listing& listingOf(Folder& folder);
     void report(const Folder& folder, const Listing& listing) const;
 
@@ -65,6 +68,7 @@ private:
     // Set when the root is listed, before any reader starts.
     mutable dev_t m_rootDevice = 0;
     mutable std::atomic<int> m_openDescriptors{0};
+    std::atomic<int> m_ahead{0};
 };
 
 } // namespace tarrowin

@@ -142,7 +142,7 @@ Predicate<SearchName> NameSearchOption::asPredicate() const
                         optionLogger().warning(QStringLiteral("regular expression took too long; names it cannot "
                                                               "decide in time do not match. pattern=") +
                                                pattern.pattern() + QStringLiteral(" name=") +
-                                               QString::fromStdString(name.text()));
+                                               QString::fromUtf8(name.text().data(), static_cast<qsizetype>(name.text().size())));
                     }
                     return outcome == RegularExpression::Outcome::match;
                 });

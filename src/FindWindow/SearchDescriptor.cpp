@@ -12,7 +12,20 @@ Predicate<SearchItem> nameTest(const SearchDescriptor::NameCriterion& criterion)
 {
     return Predicate<SearchItem>([caseSensitive = criterion.caseSensitive, test = criterion.options.asPredicate(),
                                   negate = criterion.negate](const SearchItem& item) {
-        std::string text = SearchText::validUtf8(item.name());
+        const std::string_view bytes = item.name();
+        if (SearchText::isAscii(bytes)) {
+            // Most names: lower-cased in a buffer each thread keeps, without normalising.
+            thread_local std::string buffer;
+            buffer.assign(bytes);
+            if (!caseSensitive) {
+                for (char& c : buffer) {
+                    if (c >= 'A' && c <= 'Z')
+                        c = static_cast<char>(c - 'A' + 'a');
+                }
+            }
+            return test.test(SearchName::viewing(buffer)) != negate;
+        }
+        std::string text = SearchText::validUtf8(bytes);
         if (!caseSensitive)
             text = SearchText::lowercased(text);
         return test.test(SearchName::fromUtf8(std::move(text))) != negate;

@@ -6,7 +6,19 @@ namespace tarrowin {
 
 SearchName::SearchName(const QString& text) : SearchName(text.toStdString()) {}
 
-SearchName::SearchName(std::string text) : m_text(std::move(text)), m_isAscii(SearchText::isAscii(m_text)) {}
+SearchName::SearchName(std::string text)
+    : m_storage(std::move(text)), m_isAscii(SearchText::isAscii(m_storage))
+{
+}
+
+SearchName SearchName::viewing(std::string_view text)
+{
+    SearchName name{std::string()};
+    name.m_view = text;
+    name.m_owns = false;
+    name.m_isAscii = SearchText::isAscii(text);
+    return name;
+}
 
 SearchName SearchName::fromBytes(std::string_view bytes)
 {
@@ -16,9 +28,9 @@ SearchName SearchName::fromBytes(std::string_view bytes)
 std::string_view SearchName::normalized() const
 {
     if (m_isAscii)
-        return m_text;
+        return text();
     if (!m_normalized)
-        m_normalized = SearchText::normalized(m_text);
+        m_normalized = SearchText::normalized(text());
     return *m_normalized;
 }
 

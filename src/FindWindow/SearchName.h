@@ -18,16 +18,20 @@ public:
     static SearchName fromBytes(std::string_view bytes);
     // A name already known to be valid UTF-8.
     static SearchName fromUtf8(std::string text) { return SearchName(std::move(text)); }
+    // The same without a copy: the text must outlive the name.
+    static SearchName viewing(std::string_view text);
 
     // The name as it stands, for regular expressions and the length.
-    const std::string& text() const { return m_text; }
+    std::string_view text() const { return m_owns ? std::string_view(m_storage) : m_view; }
     // The name in NFC, for equality, prefix, suffix and substring tests.
     std::string_view normalized() const;
 
 private:
     explicit SearchName(std::string text);
 
-    std::string m_text;
+    std::string m_storage;
+    std::string_view m_view;
+    bool m_owns = true;
     bool m_isAscii = false;
     mutable std::optional<std::string> m_normalized;
 };

@@ -22,8 +22,8 @@ QThreadPool& SearchQueue::readers()
 {
     static QThreadPool* const queue = [] {
         auto* made = new QThreadPool();
-        made->setObjectName(QStringLiteral("file-system-search-readers"));
-        made->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 8));
+        made->setObjectName(QStringLiteral("search-readers"));
+        made->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 12));
         return made;
     }();
     return *queue;
