@@ -1,6 +1,7 @@
 #include "RenameDialogState.h"
 
 #include "Common/Graphemes.h"
+#include "ApplicationEvents.h"
 #include "Common/RenameDialogEvents.h"
 
 namespace tarrowin {
@@ -48,7 +49,20 @@ void RenameDialogState::react(const Event& event) {
         caseSensitive = sensitivity->enabled;
     } else if (const auto* extensions = eventAs<ExtensionPreservationChanged>(event)) {
         preserveExtensions = extensions->preserveExtension;
+    } else if (const auto* renamed = eventAs<ApplicationEvents::ItemsRenamed>(event)) {
+        followRenames(renamed->renames);
     }
+}
+
+void RenameDialogState::followRenames(const PathRenames& renames) {
+    // One pass against the paths as they were, so a chain of renames (a to b, b to c) moves each item once.
+    std::vector<Path> followed = *m_items;
+    for (Path& item : followed) {
+        if (const auto rename = renames.find(item); rename != renames.end()) {
+            item = rename->second;
+        }
+    }
+    m_items = std::make_shared<const std::vector<Path>>(std::move(followed));
 }
 
 bool RenameDialogState::isValid() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApplicationEvents.h"
 #include "Common/BasicRenamingStrategy.h"
 #include "Common/CaseFormat.h"
 #include "Common/ChangeMode.h"
@@ -21,7 +22,9 @@ class RenameDialogState {
 public:
     explicit RenameDialogState(std::vector<Path> items = {});
 
-    // The items to rename, in the order given; never changed, and shared by every copy of the state.
+    // The items to rename, in the order given, shared by every copy of the state. No control changes them; a
+    // dialog standing alone sends the renames its confirmation made (ApplicationEvents::ItemsRenamed), and the
+    // renamed items are then held by their new paths, so a second run never starts from the old ones.
     const std::vector<Path>& items() const { return *m_items; }
 
     ChangeMode mode = ChangeMode::replace(false);
@@ -58,6 +61,8 @@ public:
     std::shared_ptr<BasicRenamingStrategy> strategy() const;
 
 private:
+    void followRenames(const PathRenames& renames);
+
     std::shared_ptr<const std::vector<Path>> m_items;
 };
 

@@ -167,5 +167,14 @@ TEST(RenameDialogStateTest, TheMaximumLengthSwitchesTrimmingAndIsKeptWhileOff) {
     EXPECT_EQ(state.strategy()->maxLength, 12);
 }
 
+TEST(RenameDialogStateTest, AfterARenameTheItemsAreHeldByTheirNewPaths) {
+    auto at = [](const char* path) { return Path(FileSystems::defaultSystem(), FileUrl::fromPath(t(path))); };
+    RenameDialogState state({at("/tmp/a"), at("/tmp/b"), at("/tmp/c")});
+    const RenameDialogState before = state;
+    state.react(ApplicationEvents::ItemsRenamed({{at("/tmp/a"), at("/tmp/b")}, {at("/tmp/b"), at("/tmp/b2")}}));
+    EXPECT_EQ(state.items(), (std::vector<Path>{at("/tmp/b"), at("/tmp/b2"), at("/tmp/c")}));
+    EXPECT_EQ(before.items(), (std::vector<Path>{at("/tmp/a"), at("/tmp/b"), at("/tmp/c")}));
+}
+
 } // namespace
 } // namespace tarrowin::testing
