@@ -4,6 +4,7 @@
 #include "Utilities/Path.h"
 #include "Common/SheetDialog.h"
 #include "WindowController.h"
+#include "WindowServices.h"
 
 #include <QPointer>
 
@@ -31,8 +32,8 @@ class RenameConfirmationDialog : public WindowController {
     Q_OBJECT
 
 public:
-    static constexpr int okResponse = 1;
-    static constexpr int abortResponse = -1001;
+    static constexpr int okResponse = ModalResponse::OK;
+    static constexpr int abortResponse = ModalResponse::abort;
 
     RenameConfirmationDialog(std::vector<Path> items, std::shared_ptr<const RenamingStrategy> strategy);
     ~RenameConfirmationDialog() override;
