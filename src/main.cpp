@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "ApplicationIcon.h"
+#include "Common/RenameDialogFactory.h"
 #include "Components/LogBackend.h"
 #include "FindWindow/FindWindowFactory.h"
 #include "InfoWindow/InfoWindowFactory.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     ListWindowFactory::registerService();
     PreferencesWindowFactory::registerService();
     FindWindowFactory::registerService();
+    RenameDialogFactory::registerService();
 
     AppDelegate delegate;
     MainMenu mainMenu(&delegate);
