@@ -1,6 +1,7 @@
 // Prints how long one refresh of the rename preview takes (the rule built from the dialog's state, then a new
-// name for every item) for 10,000 and 1,000 names, for each kind of rule, beside `sed -E` applying the same
-// regular expression to the same names, and the share of one frame (1/60 s) that 1,000 names take.
+// name for every item) for 10,000 and 1,000 names, for each kind of rule (title case among them), beside
+// `sed -E` applying the same regular expression to the same names, and the share of one frame (1/60 s) that
+// 1,000 names take.
 
 #include "Common/RenameDialogEvents.h"
 #include "Common/RenameDialogState.h"
@@ -77,6 +78,9 @@ std::vector<EventPtr> ruleFor(const std::string& kind) {
                 std::make_shared<PatternUpdated>(QString::fromUtf8(" e\xcc\x81-")),
                 std::make_shared<ReplacementValueUpdated>(QStringLiteral("_e_"))};
     }
+    if (kind == "title") {
+        return {std::make_shared<NameChangeModeUpdated>(ChangeMode::none()), std::make_shared<CaseFormatChanged>(CaseFormat::title)};
+    }
     return {std::make_shared<NameChangeModeUpdated>(ChangeMode::none()), std::make_shared<MaxNameLengthUpdated>(12)};
 }
 
@@ -147,7 +151,7 @@ public:
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const char* const kinds[] = {"regex", "replace", "characters", "length"};
+    const char* const kinds[] = {"regex", "replace", "characters", "length", "title"};
     for (const int count : {10000, 1000}) {
         for (const char* kind : kinds) {
             benchmark::RegisterBenchmark(("preview/" + std::string(kind) + "/" + std::to_string(count)).c_str(),

@@ -2,8 +2,12 @@
 
 #include "Common/NameParts.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+
+#include <memory>
+#include <string>
 
 namespace tarrowin {
 
@@ -14,6 +18,22 @@ icu::Locale icuLocale(const QLocale& locale) {
         return icu::Locale::getRoot();
     }
     return icu::Locale(locale.name().toLatin1().constData());
+}
+
+// The word breaks of the locale. Making an iterator costs far more than titling a name, so each thread keeps the
+// one of the locale it used last.
+icu::BreakIterator* wordsOf(const icu::Locale& locale) {
+    thread_local std::string name;
+    thread_local std::unique_ptr<icu::BreakIterator> words;
+    if (!words || name != locale.getName()) {
+        UErrorCode status = U_ZERO_ERROR;
+        words.reset(icu::BreakIterator::createWordInstance(locale, status));
+        if (U_FAILURE(status)) {
+            words.reset();
+        }
+        name = locale.getName();
+    }
+    return words.get();
 }
 
 } // namespace
@@ -29,8 +49,8 @@ QString CaseConversion::convert(const QString& text, CaseFormat format, const QL
         converted.toUpper(rules);
         break;
     case CaseFormat::title:
-        // Without an iterator of its own ICU breaks the text into words by the locale's rules.
-        converted.toTitle(nullptr, rules);
+        // Without an iterator ICU makes one for the locale's word breaks itself.
+        converted.toTitle(wordsOf(rules), rules);
         break;
     }
     return QString(reinterpret_cast<const QChar*>(converted.getBuffer()), converted.length());

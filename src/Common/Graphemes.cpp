@@ -39,8 +39,6 @@ template <class Visit> void forEachBoundary(const QString& text, Visit visit) {
             break;
         }
     }
-    // The iterator must not keep pointing at the text it was given.
-    iterator->setText(icu::UnicodeString());
 }
 
 } // namespace
