@@ -2,7 +2,12 @@
 
 #include "InfoWindow/InfoWindowFixture.h"
 #include "InfoWindow/SectionFixture.h"
+#include "Helpers/WaitFor.h"
+#include "ListWindow/ListWindow.h"
+#include "ListWindow/ListWindowEvents.h"
 #include "ListWindow/ListWindowState.h"
+
+#include <QTreeView>
 
 #include <QThreadPool>
 
@@ -45,5 +50,32 @@ protected:
 using ListFixture = ListFixtureOn<InfoWindowFixture>;
 // With the application running, so List windows can be opened.
 using ListApplicationFixture = ListFixtureOn<ApplicationFixture>;
+
+// Shown List windows, kept by the application-wide store until the test ends.
+class ListWindowFixture : public ListApplicationFixture {
+protected:
+    ListWindow* open(const std::vector<Path>& items)
+    {
+        auto* list = new ListWindow();
+        if (!items.empty()) {
+            list->core()->send(ItemsAddedEvent(items));
+        }
+        list->showWindow();
+        letEventsRun(20);
+        return list;
+    }
+
+    // Selects exactly these root rows.
+    static void select(ListWindow* list, std::initializer_list<int> rows)
+    {
+        QTreeView* outline = list->outlineView();
+        outline->selectionModel()->clearSelection();
+        for (const int row : rows) {
+            outline->selectionModel()->select(outline->model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        letEventsRun(10);
+    }
+};
 
 } // namespace tarrowin::testing

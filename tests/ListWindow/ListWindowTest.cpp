@@ -15,24 +15,12 @@
 namespace tarrowin::testing {
 namespace {
 
-class ListWindowTest : public ListApplicationFixture {
+class ListWindowTest : public ListWindowFixture {
 protected:
     void SetUp() override
     {
-        ListApplicationFixture::SetUp();
+        ListWindowFixture::SetUp();
         ListWindow::resetInitialLoadForTesting();
-    }
-
-    // A shown List window holding the paths; the application-wide store keeps it until the test ends.
-    ListWindow* open(const std::vector<Path>& items)
-    {
-        auto* controller = new ListWindow();
-        if (!items.empty()) {
-            controller->core()->send(ItemsAddedEvent(items));
-        }
-        controller->showWindow();
-        letEventsRun(20);
-        return controller;
     }
 
     static QString text(ListWindow* list, const char* name)
@@ -43,16 +31,6 @@ protected:
     static int tab(ListWindow* list)
     {
         return list->window()->findChild<QTabWidget*>(QStringLiteral("detailsTabView"))->currentIndex();
-    }
-    static void select(ListWindow* list, std::initializer_list<int> rows)
-    {
-        QTreeView* outline = list->outlineView();
-        outline->selectionModel()->clearSelection();
-        for (const int row : rows) {
-            outline->selectionModel()->select(outline->model()->index(row, 0),
-                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-        letEventsRun(10);
     }
     static QAction* toolbarItem(ListWindow* list, const char* name)
     {
