@@ -1,6 +1,6 @@
 #include "FindWindow/SearchGroup.h"
 
-#include "Components/Concurrency.h"
+#include "FindWindow/SearchQueue.h"
 
 namespace tarrowin {
 
@@ -18,7 +18,7 @@ void SearchGroup::notify(std::function<void()> completion)
 void SearchGroup::finishIfDone()
 {
     if (m_entered.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        Concurrency::runInBackground(std::move(m_completion));
+        SearchQueue::completions().start(std::move(m_completion));
 }
 
 } // namespace tarrowin
