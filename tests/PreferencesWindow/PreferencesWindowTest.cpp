@@ -84,13 +84,19 @@ TEST_F(PreferencesWindowTest, SaveStoresOnlyThePaneShowingThenClosesTheWindow) {
         std::optional<QString> startup;
         std::optional<QString> drop;
         bool storedDebugLogs;
+        QStringList logged;
     };
     const Case cases[] = {
-        {"general", 2, 3, true, false, {"startupAction", "dropAction"}, "newList", "rename", false},
-        {"general", 3, 1, false, false, {"startupAction", "dropAction"}, "find", "list", false},
-        {"general", 3, 1, false, true, {"startupAction", "dropAction"}, "none", "info", false},
-        {"advanced", 2, 3, true, false, {"debugLogs"}, std::nullopt, std::nullopt, true},
-        {"advanced", 2, 3, true, true, {"debugLogs"}, std::nullopt, std::nullopt, false},
+        {"general", 2, 3, true, false, {"startupAction", "dropAction"}, "newList", "rename", false,
+         {"saving startup action: newList", "saving drop action: rename"}},
+        {"general", 3, 1, false, false, {"startupAction", "dropAction"}, "find", "list", false,
+         {"saving startup action: find", "saving drop action: list"}},
+        {"general", 3, 1, false, true, {"startupAction", "dropAction"}, "none", "info", false,
+         {"saving startup action: none", "saving drop action: info"}},
+        {"advanced", 2, 3, true, false, {"debugLogs"}, std::nullopt, std::nullopt, true,
+         {"saving debug logs setting: true"}},
+        {"advanced", 2, 3, true, true, {"debugLogs"}, std::nullopt, std::nullopt, false,
+         {"saving debug logs setting: false"}},
     };
     for (const auto& entry : cases) {
         QFile::remove(settingsFile);
@@ -108,7 +114,11 @@ TEST_F(PreferencesWindowTest, SaveStoresOnlyThePaneShowingThenClosesTheWindow) {
             ui.useDefaultsButton->click();
             EXPECT_FALSE(QFile::exists(settingsFile)) << "Use Defaults alone stores nothing";
         }
+        LogCapture log;
         ui.saveButton->click();
+        for (const QString& line : entry.logged) {
+            EXPECT_TRUE(log.contains(line)) << line.toStdString();
+        }
 
         QStringList stored = QSettings(settingsFile, QSettings::IniFormat).allKeys();
         stored.sort();
