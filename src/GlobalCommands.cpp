@@ -216,20 +216,7 @@ struct RenameItems {
             LOG_WARNING("the window of the rename has closed; nothing renamed. items={}", GlobalCommands::describe(items));
             return;
         }
-        PathList kept;
-        for (const Path& item : items) {
-            const RenamingResult result = strategy->applyToItem(item);
-            if (!result.succeeded()) {
-                LOG_WARNING("failed to apply name change. item={} error={}", item.description(), result.error());
-                continue;
-            }
-            const QString current = item.url().lastComponent();
-            const bool unchanged = result.newName() == current;
-            LOG_DEBUG("{} == {} ? {}", result.newName(), current, unchanged ? "true" : "false");
-            if (!unchanged) {
-                kept.push_back(item);
-            }
-        }
+        const PathList kept = strategy->changedItems(items);
         const std::shared_ptr<RenameConfirmationHandle> confirmation = service.makeRenameConfirmation(kept, strategy);
         LOG_DEBUG("sheet window delegate: {}", confirmation ? "present" : "absent");
         if (!confirmation) {

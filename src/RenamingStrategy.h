@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace tarrowin {
 
 class Path;
@@ -36,6 +38,10 @@ public:
     // The new name of an item. Linux names are bytes: one that is not UTF-8 would come back rewritten through
     // replacement characters, so it gets no new name at all.
     RenamingResult applyToItem(const Path& item) const;
+
+    // The items, in their order, whose new name can be computed and differs from the current one: what a
+    // confirmation offers. An item without a new name is logged as a warning.
+    std::vector<Path> changedItems(const std::vector<Path>& items) const;
 };
 
 } // namespace tarrowin
