@@ -36,14 +36,6 @@ const QString startupActionKey = QStringLiteral("startupAction");
 const QString reportingSecretKey = QStringLiteral("reportingSecret");
 const QString reportingEndpointKey = QStringLiteral("reportingEndpoint");
 
-QString describePaths(const std::vector<Path>& paths) {
-    QStringList texts;
-    for (const auto& path : paths) {
-        texts.append(path.description());
-    }
-    return QStringLiteral("[") + texts.join(QStringLiteral(", ")) + QStringLiteral("]");
-}
-
 } // namespace
 
 AppDelegate::AppDelegate()
@@ -122,14 +114,23 @@ void AppDelegate::openFiles(const QList<QByteArray>& pathBytes) {
     m_log.debug(QStringLiteral("keyboard state: ") + held.description());
     const DropAction action = chooseDropAction(held);
 
+    // Relative paths are taken from the folder the program started in, read once for all of them.
+    QByteArray current;
     std::vector<Path> dropped;
     dropped.reserve(static_cast<std::size_t>(pathBytes.size()));
     for (const auto& bytes : pathBytes) {
-        dropped.emplace_back(FileSystems::defaultSystem(), FileUrl::fromPathBytes(bytes));
+        if (!bytes.startsWith('/') && current.isEmpty()) {
+            current = QFile::encodeName(QDir::currentPath());
+            if (!current.endsWith('/')) {
+                current += '/';
+            }
+        }
+        dropped.emplace_back(FileSystems::defaultSystem(),
+                             FileUrl::fromPathBytes(bytes.startsWith('/') ? bytes : current + bytes));
     }
     m_dropLaunch = DropLaunch{action, std::move(dropped)};
     m_log.debug(QStringLiteral("final action [") + action.rawValue() + QStringLiteral("] with paths ") +
-                describePaths(m_dropLaunch->paths));
+                GlobalCommands::describe(m_dropLaunch->paths));
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -159,7 +160,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         }
     } else {
         m_log.info(QStringLiteral("drop launch detected. action=") + m_dropLaunch->action.rawValue() +
-                   QStringLiteral(" paths=") + describePaths(m_dropLaunch->paths));
+                   QStringLiteral(" paths=") + GlobalCommands::describe(m_dropLaunch->paths));
         m_dropLaunch->action.execute(m_dropLaunch->paths);
     }
 

@@ -367,9 +367,13 @@ void GlobalCommands::perform(const CommandOrigin& origin) const {
 }
 
 QString GlobalCommands::describe(const std::vector<Path>& paths) {
+    constexpr std::size_t listed = 10;
     QStringList texts;
-    for (const Path& path : paths) {
-        texts.append(path.description());
+    for (std::size_t index = 0; index < paths.size() && index < listed; ++index) {
+        texts.append(paths[index].description());
+    }
+    if (paths.size() > listed) {
+        texts.append(QStringLiteral("\u2026 %1 more").arg(paths.size() - listed));
     }
     return QLatin1Char('[') + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }

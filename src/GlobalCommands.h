@@ -84,7 +84,8 @@ public:
     // Carries the command out for a store known only through `origin`.
     void perform(const CommandOrigin& origin) const;
 
-    // A path list as the log shows it: each path's text, separated by a comma and a space, in square brackets.
+    // A path list as the log shows it: each path's text, separated by a comma and a space, in square brackets;
+    // past the first ten paths only how many more there are, so a line stays short however many paths come.
     static QString describe(const std::vector<Path>& paths);
     // The script that opens the file manager's information window for the item.
     static QString finderInfoScript(const Path& path);

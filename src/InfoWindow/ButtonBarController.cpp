@@ -3,6 +3,7 @@
 #include "Components/MainThread.h"
 #include "InfoWindow/AcceptChanges.h"
 #include "InfoWindow/InfoWindowEvents.h"
+#include "InfoWindow/ItemPickerModel.h"
 #include "InfoWindow/SaveAndClose.h"
 #include "Utilities/Localizable.h"
 
@@ -26,7 +27,8 @@ ButtonBarController::ButtonBarController(const Controls& controls, QObject* pare
       m_cancelButton(controls.cancelButton),
       m_saveAndCloseButton(controls.saveAndCloseButton),
       m_filePicker(controls.filePicker),
-      m_applyFailureLabel(controls.applyFailureLabel)
+      m_applyFailureLabel(controls.applyFailureLabel),
+      m_pickerModel(new ItemPickerModel(this))
 {
     if (m_applyButton) {
         connect(m_applyButton, &QPushButton::clicked, this, &ButtonBarController::applyChangesForCurrentPath);
@@ -38,7 +40,11 @@ ButtonBarController::ButtonBarController(const Controls& controls, QObject* pare
         connect(m_saveAndCloseButton, &QPushButton::clicked, this, &ButtonBarController::saveAndClose);
     }
     if (m_filePicker) {
-        // Only a choice of the user's: refilling the picker on every update must not choose anything.
+        m_filePicker->setModel(m_pickerModel);
+        // Sized by a fixed number of characters: measuring every item's name would cost time for each item.
+        m_filePicker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_filePicker->setMinimumContentsLength(20);
+        // Only a choice of the user's: redrawing the picker must not choose anything.
         connect(m_filePicker, &QComboBox::activated, this, &ButtonBarController::changeSelectedPath);
     }
 }
@@ -70,10 +76,8 @@ void ButtonBarController::update(const InfoWindowState& state)
     if (m_filePicker) {
         m_filePicker->setVisible(state.paths.size() >= 2);
         const QSignalBlocker blocker(m_filePicker);
-        m_filePicker->clear();
-        for (const Path& path : state.paths) {
-            m_filePicker->addItem(InfoWindowState::nameOf(path), QVariant::fromValue(path));
-        }
+        // Filled again only when the items change (a rename, a trash), not on every edit.
+        m_pickerModel->setPaths(state.paths);
         m_filePicker->setCurrentIndex(state.displayed);
     }
     if (m_applyFailureLabel) {
@@ -90,7 +94,7 @@ void ButtonBarController::changeSelectedPath(int index)
     if (!reactor || !m_filePicker || index < 0) {
         return;
     }
-    const QVariant chosen = m_filePicker->itemData(index);
+    const QVariant chosen = m_filePicker->itemData(index, Qt::UserRole);
     if (chosen.metaType() != QMetaType::fromType<Path>()) {
         return;
     }

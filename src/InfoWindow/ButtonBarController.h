@@ -12,6 +12,8 @@
 
 namespace tarrowin {
 
+class ItemPickerModel;
+
 // The bottom of the Info window: Apply, Revert, Save and Close, the close button that reads Cancel while
 // changes are pending, the picker of the shown item, and the reason the last Apply failed.
 class ButtonBarController : public QObject {
@@ -48,6 +50,7 @@ private:
     QPointer<QPushButton> m_saveAndCloseButton;
     QPointer<QComboBox> m_filePicker;
     QPointer<QLabel> m_applyFailureLabel;
+    ItemPickerModel* m_pickerModel;
     std::weak_ptr<InfoWindowStore> m_reactor;
 };
 

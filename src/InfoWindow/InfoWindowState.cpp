@@ -154,7 +154,7 @@ void InfoWindowState::react(const Event& event)
         applyFailure.reset();
     } else if (const auto* applied = eventAs<ChangesApplied>(event)) {
         if (applied->replacementPath && shownPath()) {
-            paths[static_cast<std::size_t>(displayed)] = *applied->replacementPath;
+            paths.replace(static_cast<std::size_t>(displayed), *applied->replacementPath);
             lastRenames.reset();
         }
         changes.clear();
@@ -222,12 +222,10 @@ void InfoWindowState::applyRenames(const PathRenames& renames)
     lastRenames = renames;
     // One pass against the paths as they were, so that chained renames (a to ax, ax to axx) each land on
     // the item they name.
-    for (auto& path : paths) {
+    paths.replaceEach([&renames](const Path& path) -> std::optional<Path> {
         const auto rename = renames.find(path);
-        if (rename != renames.end()) {
-            path = rename->second;
-        }
-    }
+        return rename == renames.end() ? std::nullopt : std::optional<Path>(rename->second);
+    });
 }
 
 } // namespace tarrowin

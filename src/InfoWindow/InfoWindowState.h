@@ -3,6 +3,7 @@
 #include "ApplicationEvents.h"
 #include "Components/StateStore.h"
 #include "InfoWindow/FieldValue.h"
+#include "InfoWindow/InfoWindowPaths.h"
 #include "Utilities/Path.h"
 
 #include <QDateTime>
@@ -25,7 +26,7 @@ public:
     // The window itself, once it has loaded; sheets begin on it.
     QPointer<QWidget> window;
     // The items, in the order the window was opened with.
-    std::vector<Path> paths;
+    InfoWindowPaths paths;
     // Index into paths of the shown item; -1 once every item went to the Trash.
     int displayed = 0;
     // The pending changes of the shown item. Each differed from the disk when it was recorded.

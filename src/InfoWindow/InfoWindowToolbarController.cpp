@@ -178,7 +178,7 @@ void InfoWindowToolbarController::moveFile() { runAtStore(GlobalCommands::move()
 
 void InfoWindowToolbarController::renameItems() {
     if (m_reactor) {
-        runAtStore(GlobalCommands::rename(m_reactor->currentState().paths, m_window));
+        runAtStore(GlobalCommands::rename(m_reactor->currentState().paths.list(), m_window));
     }
 }
 
@@ -206,7 +206,7 @@ void InfoWindowToolbarController::openFilesInListView() {
         }
         m_reactor->run(GlobalCommands::list(contents));
     } else if (tag == 2) {
-        m_reactor->run(GlobalCommands::list(m_reactor->currentState().paths));
+        m_reactor->run(GlobalCommands::list(m_reactor->currentState().paths.list()));
     }
 }
 

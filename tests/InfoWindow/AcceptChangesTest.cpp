@@ -44,7 +44,7 @@ protected:
     std::shared_ptr<InfoWindowStore> windowOn(const Path& path, const FieldChanges& changes)
     {
         InfoWindowState state;
-        state.paths = {path};
+        state.paths = std::vector<Path>{path};
         state.changes = changes;
         return InfoWindowStore::create(state);
     }

@@ -1,7 +1,9 @@
 #include "InfoWindow/ButtonBarController.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindowFixture.h"
+#include "ApplicationEvents.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QWidget>
@@ -87,6 +89,39 @@ TEST_F(ButtonBarControllerTest, PicksTheShownItemAmongSeveral)
     EXPECT_EQ(core->currentState().displayed, 1);
     EXPECT_TRUE(core->currentState().changes.empty()) << "the first item's changes are discarded";
     EXPECT_EQ(controls.filePicker->currentIndex(), 1) << "the picker stays on the shown item";
+}
+
+// An edit in a window of many items costs what it costs in a window of one: the picker is neither filled again
+// nor sized to all its names.
+TEST_F(ButtonBarControllerTest, ThePickerIsFilledOnlyWhenTheItemsChange)
+{
+    std::vector<Path> many;
+    for (int index = 0; index < 200; ++index) {
+        many.push_back(pathOf(file(QStringLiteral("item-%1").arg(index))));
+    }
+    open(many);
+    window.show();
+    QAbstractItemModel* model = controls.filePicker->model();
+    ASSERT_EQ(model->rowCount(), 200);
+    const int width = controls.filePicker->sizeHint().width();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+
+    for (int click = 0; click < 5; ++click) {
+        core->send(FieldUpdated(EditableField::invisible, FieldValue(click % 2 == 0)));
+    }
+    core->send(StateReset());
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserts.count(), 0);
+
+    const Path renamed = pathOf(QDir(folder).filePath(QStringLiteral("a much longer name than any of the others, "
+                                                                      "longer than the picker is wide")));
+    core->send(ApplicationEvents::ItemsRenamed(PathRenames{{many[3], renamed}}));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(controls.filePicker->itemText(3), renamed.url().lastComponent());
+    EXPECT_EQ(controls.filePicker->itemData(3).value<Path>(), renamed);
+    EXPECT_EQ(controls.filePicker->currentIndex(), 0);
+    EXPECT_EQ(controls.filePicker->sizeHint().width(), width);
 }
 
 TEST_F(ButtonBarControllerTest, SaysWhyAnApplyFailedAndStaysOpen)

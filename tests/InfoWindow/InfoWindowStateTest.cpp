@@ -50,6 +50,28 @@ TEST_F(InfoWindowStateTest, OpensOnTheFirstItemAndOffersItAsTheSelection)
     EXPECT_TRUE(state.selectedItems().empty());
 }
 
+// A window of many items copies its state on every edit: the copies share one list of items until the items
+// themselves change.
+TEST_F(InfoWindowStateTest, EditsShareTheListOfItemsAndRenamesGiveANewOne)
+{
+    const Path first = pathOf(file("first"));
+    const Path second = pathOf(file("second"));
+    const InfoWindowState before = opened({first, second});
+    InfoWindowState after = before;
+    after.react(FieldUpdated(EditableField::invisible, FieldValue(true)));
+    after.react(StateReset());
+    after.react(SelectedPathUpdated(second));
+    EXPECT_TRUE(after.paths.isSameList(before.paths));
+
+    after.react(ApplicationEvents::ItemsRenamed(PathRenames{{pathOf(file("elsewhere")), first}}));
+    EXPECT_TRUE(after.paths.isSameList(before.paths)) << "a rename of no item of the window";
+    const Path renamed = pathOf(QDir(folder).filePath(QStringLiteral("renamed")));
+    after.react(ApplicationEvents::ItemsRenamed(PathRenames{{second, renamed}}));
+    EXPECT_FALSE(after.paths.isSameList(before.paths));
+    EXPECT_EQ(after.paths, (std::vector<Path>{first, renamed}));
+    EXPECT_EQ(before.paths, (std::vector<Path>{first, second}));
+}
+
 // Each case sends its values in order to a window on one plain file and names the entries left pending.
 TEST_F(InfoWindowStateTest, KeepsOnlyValuesThatDifferFromTheDisk)
 {

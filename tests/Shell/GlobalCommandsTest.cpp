@@ -173,6 +173,20 @@ TEST_F(GlobalCommandsTest, TrashSendsTheItemsThatWentWithTheFirstErrorToTheStore
                                  .arg(first.description(), missing.description(), second.description())));
 }
 
+// A window opened on many paths logs a line of a bounded length.
+TEST(DescribePathsTest, TheLogNamesTenPathsAndCountsTheRest) {
+    Paths paths;
+    for (int index = 0; index < 40000; ++index) {
+        paths.push_back(pathTo(QStringLiteral("/tmp/item-%1").arg(index)));
+    }
+    const QString line = GlobalCommands::describe(paths);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("[/tmp/item-0, /tmp/item-1, "))) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral(", /tmp/item-9, \u2026 39990 more]"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("item-10")));
+    EXPECT_EQ(GlobalCommands::describe(Paths(paths.begin(), paths.begin() + 10)).count(QStringLiteral("/tmp/")), 10);
+    EXPECT_EQ(GlobalCommands::describe({}), QStringLiteral("[]"));
+}
+
 TEST(FinderInfoScriptTest, TheScriptNamesTheItemAsOneEscapedLiteral) {
     const QString root = TestEnvironment::makeScratchFolder(QStringLiteral("finder-script"));
     const QString file = makeFile(root + QStringLiteral("/a \"quoted\" back\\slash"));
