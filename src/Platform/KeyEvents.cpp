@@ -74,7 +74,16 @@ QString charactersOfToolkitKey(int key) {
 } // namespace
 
 bool KeyEvents::isModifierKey(const QKeyEvent& event) {
-    return modifierOfKey(event.key()).has_value() || event.key() == Qt::Key_CapsLock;
+    switch (event.key()) {
+    // Shift keys of their own that stand for none of the four modifiers: they change the flags by nothing.
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_AltGr:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return modifierOfKey(event.key()).has_value();
+    }
 }
 
 EventModifierFlags KeyEvents::modifierFlags(const QKeyEvent& event) {

@@ -12,7 +12,7 @@ namespace tarrowin {
 // modifier flags.
 class KeyEvents {
 public:
-    // A modifier key's own press or release (Shift, Ctrl, Alt, Meta, Super, Hyper, caps lock): the platform
+    // A modifier key's own press or release (Shift, Ctrl, Alt, Meta, Super, Hyper, caps lock, AltGr): the platform
     // reports these as a change of the modifier flags, not as a key press.
     static bool isModifierKey(const QKeyEvent& event);
 

@@ -120,6 +120,9 @@ TEST_F(DropKeyBindingSheetTest, ShowsTheHeldKeysAndHandsBackWhatWasShown) {
          {Press{Qt::Key_Control}, Press{Qt::Key_Shift, ctrl}, Release{Qt::Key_Shift, ctrl | shift},
           Press{Qt::Key_Alt, ctrl}, Shows{"⌥⌘"}, Wait{80}, Shows{"⌥⌘"}},
          keys(nullptr, ModifierKeys({ModifierKeys::command, ModifierKeys::option}))},
+        {"AltGr is no modifier of its own and leaves the letter",
+         {Press{Qt::Key_Q, {}, "q"}, Press{Qt::Key_AltGr}, Release{Qt::Key_AltGr}, Wait{80}, Shows{"Q"}},
+         keys("Q", ModifierKeys::none)},
         {"Save before any key", {Shows{""}}, keys(nullptr, ModifierKeys::none)},
     };
     for (const auto& entry : cases) {

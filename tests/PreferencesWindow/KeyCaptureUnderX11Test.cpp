@@ -1,6 +1,8 @@
 #include "PreferencesWindow/DropKeyBindingSheet.h"
 #include "PreferencesFixture.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -48,6 +50,12 @@ TEST_F(KeyCaptureUnderX11, TheSheetReadsTheKeysTheXServerReportsAndMoveIsSavedAs
     controller->window()->activateWindow();
     ASSERT_TRUE(waitFor([controller] { return QApplication::activeWindow() == controller->window(); }));
     screenshot(controller->window(), QStringLiteral("general"));
+    for (auto* popup : {ui.startupActionPopup, ui.dropActionPopup}) {
+        popup->showPopup();
+        letEventsRun(100);
+        screenshot(popup->view()->window(), popup->objectName());
+        popup->hidePopup();
+    }
     showPane(controller, ui.advancedPage);
     screenshot(controller->window(), QStringLiteral("advanced"));
     showPane(controller, ui.dropKeysPage);
