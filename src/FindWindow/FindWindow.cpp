@@ -108,6 +108,8 @@ FindWindow::FindWindow()
     m_resultActionPopup = m_ui->resultActionPopup;
     m_maxResultsPopup = m_ui->maxResultsPopup;
     m_customSearchLocationContainer = m_ui->customSearchLocationContainer;
+    // Shown only while the location is custom folders, which it is not at first.
+    m_customSearchLocationContainer->hide();
     setItemTags(m_resultActionPopup, resultActionTags());
     setItemTags(m_maxResultsPopup, maxResultsTags());
 
@@ -256,7 +258,21 @@ void FindWindow::update(const FindWindowState& state)
     endProgressSheet();
     m_progressIndicator->setRange(0, 1);
     m_progressShowing = false;
-    m_customSearchLocationContainer->setVisible(state.location.kind() == SearchLocation::Kind::other);
+    const bool showsFolders = state.location.kind() == SearchLocation::Kind::other;
+    if (m_customSearchLocationContainer->isVisibleTo(m_window) != showsFolders) {
+        // The window grows to show the folders and gives the room back when they go.
+        const int spacing = m_window->centralWidget()->layout()->spacing();
+        const int folders = showsFolders ? m_customSearchLocationContainer->sizeHint().height()
+                                         : m_customSearchLocationContainer->height();
+        const int height = m_window->height() + (showsFolders ? folders + spacing : -(folders + spacing));
+        m_customSearchLocationContainer->setVisible(showsFolders);
+        // The layouts take the change in first: until then the window keeps its old minimum height.
+        m_window->centralWidget()->layout()->activate();
+        m_window->layout()->activate();
+        if (m_window->isVisible()) {
+            m_window->resize(m_window->width(), std::max(height, m_window->minimumSizeHint().height()));
+        }
+    }
 }
 
 void FindWindow::endProgressSheet()

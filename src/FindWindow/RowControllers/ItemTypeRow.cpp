@@ -81,6 +81,7 @@ void ItemTypeRow::fillKindPopup()
                        qulonglong(position));
     }
     // No kind is chosen until the user chooses one.
+    popup->setPlaceholderText(localized(QStringLiteral("Choose a kind"), QStringLiteral("ItemTypeRow")));
     popup->setCurrentIndex(-1);
 }
 
