@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <thread>
+
 namespace tarrowin {
 namespace {
 
@@ -65,6 +67,8 @@ TEST_F(SearchEngineConcurrencyTest, ASearchStartedAfterATerminationHoldsOnlyItsO
     const std::lock_guard lock(mutex);
     EXPECT_EQ(heldAtCompletion, own);
     EXPECT_EQ(own.size(), size_t(4 * (8 + 8 * 12)));
+    for (int wait = 0; wait < 500 && store->currentState().currentSearch; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(store->currentState().currentSearch.has_value());
 }
 

@@ -5,6 +5,8 @@
 
 #include <sys/mount.h>
 
+#include <thread>
+
 namespace tarrowin {
 namespace {
 
@@ -49,6 +51,9 @@ TEST_F(SearchEngineTest, AFolderSendsOneBatchOfItsMatchesInListingOrderAndSubfol
     for (const auto& batch : recorder.batches)
         EXPECT_EQ(batch.search, identity);
     EXPECT_EQ(recorder.completions, std::vector<quint64>{identity});
+    // The recorder hears of the completion just before the state reacts to it.
+    for (int wait = 0; wait < 500 && store->currentState().currentSearch; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(store->currentState().currentSearch.has_value());
     EXPECT_TRUE(lines("ExecuteSearch", LogLevel::Debug).contains(QStringLiteral("finished search")));
     EXPECT_TRUE(lines("ExecuteSearch", LogLevel::Debug).first().startsWith(
