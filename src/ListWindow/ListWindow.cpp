@@ -7,6 +7,7 @@
 #include "Formatters/FileSizeFormatter.h"
 #include "GlobalCommands.h"
 #include "ItemsMoved.h"
+#include "ListWindow/ChangeCaseFormat.h"
 #include "ListWindow/ClearCodeCommand.h"
 #include "ListWindow/CopyNames.h"
 #include "ListWindow/FileDropDestination.h"
@@ -642,9 +643,8 @@ void ListWindow::showSelectionCount(int count)
     m_ui->multipleSelectionInfoButton->setEnabled(count >= 1);
 }
 
-// The case commands are built on the rename engine's case change.
-void ListWindow::convertToUpperCase() {}
-void ListWindow::convertToLowerCase() {}
-void ListWindow::convertToTitleCase() {}
+void ListWindow::convertToUpperCase() { run(ChangeCaseFormat{CaseFormat::upper}); }
+void ListWindow::convertToLowerCase() { run(ChangeCaseFormat{CaseFormat::lower}); }
+void ListWindow::convertToTitleCase() { run(ChangeCaseFormat{CaseFormat::title}); }
 
 } // namespace tarrowin
