@@ -215,7 +215,10 @@ int main(int argc, char** argv)
         fd.push_back(runPeer({"fdfind", "-HI", "--no-ignore", "-i", "-F", "report", tree}));
         find.push_back(runPeer({"find", tree, "-iname", "*report*"}));
     }
-    std::printf("name search over %d files, %d rounds, warm (medians):\n", topFolders * subFolders * filesPerFolder, rounds);
+    std::string load;
+    std::getline(std::ifstream("/proc/loadavg"), load);
+    std::printf("name search over %d files, %d rounds, warm (medians), %u processors, load average %s:\n",
+                topFolders * subFolders * filesPerFolder, rounds, std::thread::hardware_concurrency(), load.c_str());
     std::printf("  engine %.3f s (%lld matches), fdfind -HI --no-ignore %.3f s, find -iname %.3f s\n", median(engine), matches,
                 median(fd), median(find));
     if (median(fd) > 0 && median(find) > 0) {

@@ -125,7 +125,7 @@ void NaiveSearch::doSearch()
         const std::shared_ptr<Folder> folder = std::move(stack.back());
         stack.pop_back();
         log.trace(QStringLiteral("current directory: ") + folder->url.toString());
-        const Listing& listing = listingOf(*folder);
+        Listing& listing = listingOf(*folder);
         report(*folder, listing);
         stack.insert(stack.end(), listing.subfolders.begin(), listing.subfolders.end());
         if (stack.empty() || cancellation.isCancellationRequested())
@@ -134,7 +134,7 @@ void NaiveSearch::doSearch()
     }
 }
 
-const NaiveSearch::Listing& NaiveSearch::listingOf(Folder& folder)
+NaiveSearch::Listing& NaiveSearch::listingOf(Folder& folder)
 {
     if (folder.queued.load())
         m_ahead.fetch_sub(1);
@@ -173,7 +173,7 @@ void NaiveSearch::readAhead(const std::shared_ptr<Folder>& folder)
     });
 }
 
-void NaiveSearch::report(const Folder& folder, const Listing& listing) const
+void NaiveSearch::report(const Folder& folder, Listing& listing) const
 {
     if (listing.outcome == Listing::Outcome::failed) {
         if (listing.error == EACCES || listing.error == EPERM) {
@@ -189,7 +189,8 @@ void NaiveSearch::report(const Folder& folder, const Listing& listing) const
         return;
     log.debug(QStringLiteral("found matches. parent=") + folder.url.toString() + QStringLiteral(" count=") +
               QString::number(listing.matches.size()));
-    core->send(SearchResultsUpdated(listing.matches, false, m_search));
+    // The walk is done with the folder's matches once they are sent.
+    core->send(SearchResultsUpdated(std::move(listing.matches), false, m_search));
 }
 
 void NaiveSearch::list(Folder& folder) const

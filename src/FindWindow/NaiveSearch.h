@@ -51,8 +51,8 @@ private:
     void readEntries(Folder& folder, const std::shared_ptr<Descriptor>& descriptor, Listing& listing) const;
     void readAheadOf(const std::vector<std::shared_ptr<Folder>>& stack);
     void readAhead(const std::shared_ptr<Folder>& folder);
-    const Listing& listingOf(Folder& folder);
-    void report(const Folder& folder, const Listing& listing) const;
+    Listing& listingOf(Folder& folder);
+    void report(const Folder& folder, Listing& listing) const;
 
     Logger log;
     Path root;
