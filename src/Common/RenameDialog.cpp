@@ -129,6 +129,8 @@ void RenameDialog::windowDidLoad() {
     }
 
     connectControls();
+    // The pattern is what a user types first.
+    m_ui->nameValue->setFocus();
     m_reactor->subscribe(this, [this](const RenameDialogState& state) { update(state); });
 }
 
