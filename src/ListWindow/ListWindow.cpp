@@ -33,6 +33,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
 #include <QToolButton>
 
 namespace tarrowin {
@@ -119,10 +120,35 @@ ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m
         ListWindowDataSource2::NameColumn,
         new NameEditDelegate([this](const QModelIndex& index, const QString& name) { nameEdited(index, name); },
                              outline));
+    // The folders' indentation goes into the name column, so the icon column stays as wide as its icons.
+    outline->setTreePosition(ListWindowDataSource2::NameColumn);
     outline->header()->setSortIndicatorShown(true);
     outline->header()->setSectionsMovable(false);
+    // The redraw picks the tab; each page is still read by its title.
     m_ui->detailsTabView->tabBar()->hide();
+    for (int page = 0; page < m_ui->detailsTabView->count(); ++page) {
+        m_ui->detailsTabView->widget(page)->setAccessibleName(m_ui->detailsTabView->tabText(page));
+    }
     m_ui->detailsTabView->setDocumentMode(true);
+
+    // Without an icon theme that has them, the style's own images stand in.
+    const std::pair<QAction*, QStyle::StandardPixmap> standIns[] = {
+        {m_ui->addItemAction, QStyle::SP_FileIcon},
+        {m_ui->addContentsAction, QStyle::SP_DirOpenIcon},
+        {m_ui->removeItemAction, QStyle::SP_DialogDiscardButton},
+        {m_ui->moveToTrashAction, QStyle::SP_TrashIcon},
+        {m_ui->revealToolbarItem, QStyle::SP_DirLinkIcon},
+        {m_ui->openToolbarItem, QStyle::SP_DialogOpenButton},
+        {m_ui->infoToolbarItem, QStyle::SP_MessageBoxInformation},
+        {m_ui->moveItemsToolbarButton, QStyle::SP_ArrowForward},
+        {m_ui->copyItemsToolbarButton, QStyle::SP_FileLinkIcon},
+        {m_ui->actionsToolbarItem, QStyle::SP_FileDialogDetailedView},
+    };
+    for (const auto& [action, standIn] : standIns) {
+        if (action->icon().pixmap(16, 16).isNull()) {
+            action->setIcon(m_window->style()->standardIcon(standIn));
+        }
+    }
 
     buildContextMenu();
     m_actionsMenu = new QMenu(m_window);
@@ -201,7 +227,7 @@ void ListWindow::windowDidLoad()
     QTreeView* outline = m_ui->outlineView;
     outline->setModel(m_core->currentState().dataSource.get());
     outline->header()->setSectionResizeMode(ListWindowDataSource2::IconColumn, QHeaderView::Fixed);
-    outline->header()->resizeSection(ListWindowDataSource2::IconColumn, 44);
+    outline->header()->resizeSection(ListWindowDataSource2::IconColumn, 32);
     outline->header()->resizeSection(ListWindowDataSource2::NameColumn, 220);
     outline->header()->resizeSection(ListWindowDataSource2::CreatedColumn, 150);
     outline->header()->resizeSection(ListWindowDataSource2::ModifiedColumn, 150);
