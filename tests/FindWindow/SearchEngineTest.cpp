@@ -1,4 +1,7 @@
 #include "FindWindow/SearchEngineFixture.h"
+#include "FindWindow/NaiveSearch.h"
+#include "FindWindow/SearchBoundary.h"
+#include "FindWindow/SearchGroup.h"
 #include "Utilities/CapturedLog.h"
 
 #include <QDir>
@@ -209,6 +212,30 @@ TEST_F(SearchEngineTest, AFolderThatIsGoneIsLoggedAndTheSearchCompletes)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("failed to get contents of directory. directory=") +
                                      pathOf("missing").url().toString() + QStringLiteral(" error=")));
+}
+
+TEST_F(SearchEngineTest, AnEntryThatCannotBeExaminedIsPassedOverAlone)
+{
+    folder("kept");
+    folder("Bundle.app");
+    link("kept", "link");
+    const auto store = storeFor({}, SearchDescriptor());
+    NaiveSearch walk(pathOf(""), Predicate<SearchItem>::alwaysTrue(), std::make_shared<SearchGroup>(), CancellationToken(), store,
+                     std::make_shared<SearchBoundary>(QList<Mount>()), 0);
+    const int descriptor = ::open(tree.constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(descriptor, 0);
+    const SearchItem::Folder listing(descriptor, tree);
+    // The listing named an entry that is gone by the time its type is asked for.
+    EXPECT_FALSE(walk.shouldRecurse(SearchItem(listing, "vanished", DT_UNKNOWN)));
+    EXPECT_TRUE(walk.shouldRecurse(SearchItem(listing, "kept", DT_UNKNOWN)));
+    EXPECT_TRUE(walk.shouldRecurse(SearchItem(listing, "kept", DT_DIR)));
+    EXPECT_FALSE(walk.shouldRecurse(SearchItem(listing, "link", DT_LNK)));
+    EXPECT_FALSE(walk.shouldRecurse(SearchItem(listing, "Bundle.app", DT_DIR)));
+    ::close(descriptor);
+    const QStringList errors = lines("NaiveSearch", LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("failed to evaluate item for recursion. defaulting to false. item=") +
+                                     FileUrl::fromBytesExactly(at("vanished")).toString()));
 }
 
 // Run in a child that has dropped to the unprivileged user: a root it may not read gives one debug line and no
