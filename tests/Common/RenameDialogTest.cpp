@@ -4,6 +4,7 @@
 #include "Common/RenamePreviewModel.h"
 #include "InfoWindow/InfoWindow.h"
 #include "InfoWindow/InfoWindowEvents.h"
+#include "Helpers/LogCapture.h"
 #include "RenameFixture.h"
 
 #include <QCheckBox>
@@ -254,6 +255,31 @@ TEST_F(RenameDialogTest, OnItsOwnAndClosedBeforeItsConfirmationBeginsNothingIsRe
     EXPECT_TRUE(waitFor([&] { return !dialog; }));
     EXPECT_EQ(namesOnDisk(), QStringList{"a.txt"});
     EXPECT_TRUE(delegate.reactor->currentState().activeWindows.empty());
+}
+
+TEST_F(RenameDialogTest, DialogsWhoseWindowWentAwayAreNeverTouchedAgain) {
+    LogCapture log;
+    const auto items = files({"a.txt"});
+    auto* window = new QWidget();
+    window->show();
+    sheet(items, window);
+    const auto kept = dialog->sharedHandle();
+    auto* confirmation = new RenameConfirmationDialog(
+        items, std::make_shared<FunctionStrategy>([](const QString&) { return RenamingResult::success("b.txt"); }));
+    bool confirmationEnded = false;
+    confirmation->beginSheet(window, [&confirmationEnded](int) { confirmationEnded = true; });
+    QPointer<RenameConfirmationDialog> confirming = confirmation;
+
+    delete window;
+    EXPECT_EQ(dialog->dialog(), nullptr);
+    EXPECT_FALSE(isOpen(dialog));
+    dialog->execute();
+    dialog->cancel();
+    EXPECT_TRUE(log.contains(QStringLiteral("no window to display sheet on")));
+    EXPECT_TRUE(codes.empty());
+    EXPECT_TRUE(waitFor([&] { return !confirming; })) << "nothing holds a confirmation whose window is gone";
+    EXPECT_FALSE(confirmationEnded);
+    EXPECT_EQ(namesOnDisk(), QStringList{"a.txt"});
 }
 
 } // namespace
