@@ -173,6 +173,19 @@ TEST_F(RenameConfirmationDialogTest, AnEmptyListEndsAtOnceAndIsAnnouncedOpenedAn
     EXPECT_TRUE(waitFor([&] { return !dialog; }));
 }
 
+TEST_F(RenameConfirmationDialogTest, ARenamedFolderIsNamedAsEveryOtherPathToAFolderIs) {
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("photos")));
+    const Path photos(FileSystems::defaultSystem(), FileUrl::fromPath(QDir(folder).filePath(QStringLiteral("photos"))));
+    ASSERT_TRUE(photos.url().hasDirectoryPath());
+    begin({photos});
+    click("renameButton");
+    ASSERT_EQ(results.size(), 1U);
+    const Path renamed = results.at(photos);
+    EXPECT_TRUE(renamed.url().hasDirectoryPath());
+    EXPECT_EQ(renamed, pathOf("new-photos"));
+    EXPECT_EQ(namesOnDisk(), QStringList{"new-photos"});
+}
+
 TEST_F(RenameConfirmationDialogTest, ANameLeftAsItIsMovesNothing) {
     const auto items = files({"keep.txt", "move.txt"});
     begin(items, std::make_shared<FunctionStrategy>([](const QString& name) {
