@@ -6,7 +6,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <cerrno>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace tarrowin {
 
@@ -92,9 +95,32 @@ std::optional<bool> SearchItem::isSymbolicLink() const
 
 quint16 SearchItem::finderFlags() const
 {
-    if (!m_finderFlags)
-        m_finderFlags = FinderInfo::read(path()).flags();
+    if (m_finderFlags)
+        return *m_finderFlags;
+    // Read straight, without the exception a missing attribute costs the general reader: walks ask this of
+    // every folder. The item's own attribute, not a link's target's; the sidecar only when there is one.
+    const QByteArray itemPath = path();
+    const QByteArray attribute = QByteArray("user.") + FinderInfo::attributeName;
+    unsigned char record[FinderInfo::recordSize] = {};
+    const ssize_t got = ::lgetxattr(itemPath.constData(), attribute.constData(), record, sizeof record);
+    if (got >= 0) {
+        m_finderFlags = static_cast<quint16>((got > 8 ? record[8] << 8 : 0) | (got > 9 ? record[9] : 0));
+    } else if (errno == ERANGE || ((errno == ENODATA || errno == ENOTSUP) && hasSidecar())) {
+        // A record longer than usual, or one that only the sidecar holds.
+        m_finderFlags = FinderInfo::read(itemPath).flags();
+    } else {
+        m_finderFlags = 0;
+    }
     return *m_finderFlags;
+}
+
+bool SearchItem::hasSidecar() const
+{
+    const std::string sidecar = "._" + std::string(m_name);
+    if (m_folder)
+        return ::faccessat(m_folder->descriptor(), sidecar.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+    const QByteArray folder = m_ownPath.left(m_ownPath.size() - static_cast<qsizetype>(m_name.size()));
+    return ::access((folder + QByteArray::fromStdString(sidecar)).constData(), F_OK) == 0;
 }
 
 bool SearchItem::isHidden() const

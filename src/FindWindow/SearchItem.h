@@ -62,6 +62,7 @@ private:
     // the item vanished or cannot be read.
     std::optional<mode_t> type() const;
     quint16 finderFlags() const;
+    bool hasSidecar() const;
 
     const Folder* m_folder = nullptr;
     QByteArray m_ownPath; // for an item made from a URL

@@ -1,4 +1,5 @@
 #include "FindWindow/SearchDescriptor.h"
+#include "Platform/AppleDoubleBuilder.h"
 #include "Support/TestEnvironment.h"
 #include "Utilities/CapturedLog.h"
 
@@ -50,7 +51,7 @@ public:
     Items()
     {
         folder = QFile::encodeName(testing::TestEnvironment::makeScratchFolder(QStringLiteral("search-criteria")));
-        for (const char* file : {"file.txt", "visible", "listed", "flagged-invisible", "stationery", "alias-flagged"})
+        for (const char* file : {"file.txt", "visible", "listed", "flagged-invisible", "stationery", "alias-flagged", "sidecar-stationery"})
             make(file);
         for (const char* dir : {"folder", "App.app", "bundle-flagged"})
             ::mkdir(at(dir).constData(), 0755);
@@ -62,6 +63,10 @@ public:
         setFlags("stationery", 0x0800);
         setFlags("alias-flagged", 0x8000);
         setFlags("bundle-flagged", 0x2000);
+        // A record that only the sidecar a copy from macOS left beside the item holds.
+        QByteArray record(32, '\0');
+        record[8] = char(0x08);
+        write("._sidecar-stationery", testing::appleDoubleBytes(record, {}));
     }
 
     QByteArray at(const QByteArray& name) const { return folder + "/" + name; }
@@ -195,6 +200,7 @@ std::vector<Case> cases()
         {"alias: a file", with(&SearchDescriptor::type, TypeDescriptor::file(FileKind::alias, false)), "@file.txt", false},
         {"no alias: unreadable", with(&SearchDescriptor::type, TypeDescriptor::file(FileKind::alias, true)), "gone", true},
         {"stationery: flag", with(&SearchDescriptor::type, TypeDescriptor::file(FileKind::stationery, false)), "@stationery", true},
+        {"stationery: flag in the sidecar", with(&SearchDescriptor::type, TypeDescriptor::file(FileKind::stationery, false)), "@sidecar-stationery", true},
         {"stationery: no flag", with(&SearchDescriptor::type, TypeDescriptor::file(FileKind::stationery, false)), "@file.txt", false},
         {"no stationery: no flag", with(&SearchDescriptor::type, TypeDescriptor::file(FileKind::stationery, true)), "@file.txt", true},
         {"name and extension: both", nameAndExtension, "a.png", true},
