@@ -15,6 +15,8 @@ namespace {
 template <class... Visitors> struct Overloaded : Visitors... {
     using Visitors::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates.
+template <class... Visitors> Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 // The values as the comparisons need them: lower-cased when asked, in NFC, as UTF-8.
 std::vector<std::string> comparable(const QStringList& values, bool ignoringCase)

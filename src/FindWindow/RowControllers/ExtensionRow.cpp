@@ -23,34 +23,6 @@ constexpr int negatedTag = 2;
 
 } // namespace
 
-QString ExtensionRow::HistoryEntry::description() const
-{
-    const QString key = negate ? QStringLiteral("Is not ") : QStringLiteral("Is ");
-    return HistoryMenu::trimmedTitle(localized(key, table) + QLatin1Char('\'') + value + QLatin1Char('\''));
-}
-
-QVariant ExtensionRow::HistoryEntry::toSettingValue() const
-{
-    QVariantMap record;
-    record.insert(QStringLiteral("value"), value);
-    record.insert(QStringLiteral("negate"), negate);
-    return record;
-}
-
-std::optional<ExtensionRow::HistoryEntry> ExtensionRow::HistoryEntry::fromSettingValue(const QVariant& tree)
-{
-    if (tree.typeId() != QMetaType::QVariantMap) {
-        return std::nullopt;
-    }
-    const QVariantMap record = tree.toMap();
-    const QVariant value = record.value(QStringLiteral("value"));
-    const QVariant negate = record.value(QStringLiteral("negate"));
-    if (value.typeId() != QMetaType::QString || negate.typeId() != QMetaType::Bool) {
-        return std::nullopt;
-    }
-    return HistoryEntry{value.toString(), negate.toBool()};
-}
-
 ExtensionRow::ExtensionRow(const Controls& controls, QObject* parent, QString settingsFile)
     : QObject(parent), m_controls(controls), m_historyMenu(new QMenu(controls.historyButton)),
       m_history({historyKey, false, std::move(settingsFile)}, QStringLiteral("ExtensionRow"))

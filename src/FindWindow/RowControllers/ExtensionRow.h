@@ -3,6 +3,7 @@
 #include "Components/Logger.h"
 #include "Components/StateStore.h"
 #include "FindWindow/FindWindowState.h"
+#include "FindWindow/RowControllers/ExtensionHistoryEntry.h"
 #include "FindWindow/RowControllers/SearchHistory.h"
 #include "Utilities/Debouncer.h"
 
@@ -33,18 +34,7 @@ public:
         QToolButton* historyButton = nullptr;
     };
 
-    // One recorded criterion.
-    struct HistoryEntry {
-        QString value;
-        bool negate = false;
-
-        // "Is 'v'" or "Is not 'v'".
-        QString description() const;
-
-        QVariant toSettingValue() const;
-        static std::optional<HistoryEntry> fromSettingValue(const QVariant& tree);
-        friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
-    };
+    using HistoryEntry = ExtensionHistoryEntry;
 
     static inline const QString historyKey = QStringLiteral("find-extension-history");
 

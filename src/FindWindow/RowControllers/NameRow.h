@@ -5,6 +5,7 @@
 #include "FindWindow/BooleanOperator.h"
 #include "FindWindow/FindWindowState.h"
 #include "FindWindow/NameSearchOption.h"
+#include "FindWindow/RowControllers/NameHistoryEntry.h"
 #include "FindWindow/RowControllers/RestrictiveIntegerFormatter.h"
 #include "FindWindow/RowControllers/SearchHistory.h"
 #include "Utilities/Debouncer.h"
@@ -50,19 +51,7 @@ public:
         CaseSensitiveCheckbox = 8,
     };
 
-    // One recorded name criterion.
-    struct HistoryEntry {
-        bool caseSensitive = false;
-        NameSearchOption options;
-        bool negate = false;
-
-        // The menu title: "Contains "a"", "Matches pattern /p/(case-sensitive)", ...
-        QString description() const;
-
-        QVariant toSettingValue() const;
-        static std::optional<HistoryEntry> fromSettingValue(const QVariant& tree);
-        friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
-    };
+    using HistoryEntry = NameHistoryEntry;
 
     static inline const QString historyKey = QStringLiteral("find-name-history");
 

@@ -42,11 +42,16 @@ public:
         if (!bytes) {
             return {};
         }
-        if (auto entries = decodeList(*CBORCodec::shared(), *bytes)) {
+        return decode(*bytes, m_options.readsJson, m_log, m_options.key);
+    }
+
+    // The entries the stored bytes hold, as `read` takes them.
+    static std::vector<Entry> decode(const QByteArray& bytes, bool readsJson, const Logger& log, const QString& key) {
+        if (auto entries = decodeList(*CBORCodec::shared(), bytes, log, key)) {
             return std::move(*entries);
         }
-        if (m_options.readsJson) {
-            if (auto entries = decodeList(*JsonCodec::shared(), *bytes)) {
+        if (readsJson) {
+            if (auto entries = decodeList(*JsonCodec::shared(), bytes, log, key)) {
                 return std::move(*entries);
             }
         }
@@ -68,7 +73,8 @@ public:
     const QString& key() const { return m_options.key; }
 
 private:
-    std::optional<std::vector<Entry>> decodeList(const SettingsCodec& codec, const QByteArray& bytes) const {
+    static std::optional<std::vector<Entry>> decodeList(const SettingsCodec& codec, const QByteArray& bytes,
+                                                        const Logger& log, const QString& key) {
         auto tree = codec.decodeTree(bytes);
         if (!tree || tree.value().typeId() != QMetaType::QVariantList) {
             return std::nullopt;
@@ -78,9 +84,9 @@ private:
         for (qsizetype index = 0; index < list.size(); ++index) {
             auto entry = Entry::fromSettingValue(list.at(index));
             if (!entry) {
-                m_log.warning(QStringLiteral("skipping a history entry that cannot be read. key=%1 index=%2")
-                                  .arg(m_options.key)
-                                  .arg(index));
+                log.warning(QStringLiteral("skipping a history entry that cannot be read. key=%1 index=%2")
+                                .arg(key)
+                                .arg(index));
                 continue;
             }
             if (std::find(entries.begin(), entries.end(), *entry) == entries.end()) {
