@@ -10,6 +10,9 @@
 #include <QItemSelectionModel>
 #include <QSet>
 
+#include <algorithm>
+#include <thread>
+
 namespace tarrowin {
 
 namespace {
@@ -60,29 +63,37 @@ void ListWindowState::react(const Event& event)
 void ListWindowState::addItems(const std::vector<Path>& items)
 {
     const auto source = dataSource;
-    PathListItem::VolumeNames volumeNames;
-    std::vector<std::unique_ptr<PathListItem>> batch;
-    const auto handOver = [&batch, &source] {
-        if (batch.empty()) {
-            return;
+    // Rows are made a batch at a time, the batch split between a few threads, since each row waits on the disk.
+    const size_t workers = items.size() < 256 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+    for (size_t first = 0; first < items.size(); first += batchSize) {
+        const size_t count = std::min<size_t>(batchSize, items.size() - first);
+        std::vector<std::unique_ptr<PathListItem>> batch(count);
+        const auto make = [&items, &batch, first, count, workers](size_t worker) {
+            PathListItem::VolumeNames volumeNames;
+            for (size_t index = worker; index < count; index += workers) {
+                const Path& path = items[first + index];
+                // The empty path names no item.
+                batch[index] = path.url().isEmpty() ? nullptr : PathListItem::make(path, volumeNames);
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (size_t worker = 1; worker < workers; ++worker) {
+            helpers.emplace_back(make, worker);
         }
-        onMainThread([&batch, &source] { source->appendRows(std::move(batch)); });
-        batch.clear();
-    };
-    for (const Path& path : items) {
-        // The empty path names no item.
-        auto row = path.url().isEmpty() ? nullptr : PathListItem::make(path, volumeNames);
-        if (!row) {
+        make(0);
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+        const auto missing = std::remove(batch.begin(), batch.end(), nullptr);
+        for (auto skipped = missing; skipped != batch.end(); ++skipped) {
             LOG_ERROR("expected item to exist, but it was missing. item was skipped");
             Reporting::trackEvent(QStringLiteral("nil PathListItem"));
-            continue;
         }
-        batch.push_back(std::move(row));
-        if (static_cast<int>(batch.size()) >= batchSize) {
-            handOver();
+        batch.erase(missing, batch.end());
+        if (!batch.empty()) {
+            onMainThread([&batch, &source] { source->appendRows(std::move(batch)); });
         }
     }
-    handOver();
 }
 
 void ListWindowState::removeItems(const std::vector<Path>& items)

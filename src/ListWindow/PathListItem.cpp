@@ -8,7 +8,6 @@
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"
-#include "Utilities/Files.h"
 #include "Utilities/Localizable.h"
 
 #include <QElapsedTimer>
@@ -48,9 +47,12 @@ std::unique_ptr<PathListItem> PathListItem::make(const std::optional<Path>& path
     std::unique_ptr<PathListItem> row(new PathListItem(*path));
     row->m_name = path->url().lastComponent();
 
-    if (const auto dates = Files::dates(*path)) {
-        row->m_creationDate = dates->creation;
-        row->m_lastModifiedDate = dates->lastModified;
+    // One view serves the dates and the size: making a view reads the item's attributes, its sidecar and its
+    // folder's hidden list.
+    const auto basic = path->fileSystem().basicAttributes(*path);
+    if (basic) {
+        row->m_creationDate = basic->creationDate();
+        row->m_lastModifiedDate = basic->lastModifiedDate();
     } else {
         LOG_ERROR("failed to read date information for {}", path->description());
         Reporting::trackEvent(QStringLiteral("Failed to read dates"));
@@ -60,7 +62,6 @@ std::unique_ptr<PathListItem> PathListItem::make(const std::optional<Path>& path
     const bool isFolder = defaultSystem.isDirectory(*path);
     row->m_isExpandable = isFolder;
     if (!isFolder) {
-        const auto basic = path->fileSystem().basicAttributes(*path);
         row->m_byteCount = basic ? basic->totalSize().actual : -1;
     }
 
@@ -70,7 +71,7 @@ std::unique_ptr<PathListItem> PathListItem::make(const std::optional<Path>& path
         const QString volume = path->fileSystem().volumeName(*path).value_or(
             localized(QStringLiteral("Unknown"), QStringLiteral("FileSystem")));
         // An item that is missing has no volume of its own; its siblings may.
-        if (path->fileSystem().exists(*path)) {
+        if (basic) {
             known = volumeNames.insert(parentUrl, volume);
         }
         row->m_fullPath = volume + parentUrl.path();

@@ -1,0 +1,126 @@
+// Prints the time a List window's store takes to make and insert the rows of 100,000 paths (sent from a
+// background thread, as the shell sends them, with an outline view on the model), and the times of sorting them
+// by name and then by size, beside `ls -f` over the paths' folder and `sort` over their names, as ratios of the
+// medians. It also prints the longest stretch the GUI thread was busy in one go while the rows arrived.
+
+#include "BenchTree.h"
+
+#include "ListWindow/ListWindowEvents.h"
+#include "ListWindow/ListWindowState.h"
+#include "Utilities/FileSystem.h"
+#include "Utilities/FileSystems.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QTreeView>
+
+#include <thread>
+
+namespace {
+
+int pathCount()
+{
+    const char* wanted = std::getenv("TARROWIN_BENCH_PATHS");
+    const int count = wanted ? std::atoi(wanted) : 0;
+    return count > 0 ? count : 100000;
+}
+
+// One flat folder of files named in no particular order, of 0 to 99 bytes; made once and reused.
+QByteArray makeFolder()
+{
+    const QByteArray root = QByteArray(TARROWIN_BENCH_SCRATCH) + "/list-" + QByteArray::number(pathCount());
+    const QByteArray marker = root + ".complete";
+    if (::access(marker.constData(), F_OK) == 0)
+        return root;
+    ::mkdir(TARROWIN_BENCH_SCRATCH, 0755);
+    ::mkdir(root.constData(), 0755);
+    std::fprintf(stderr, "generating %d files under %s ...\n", pathCount(), root.constData());
+    const QByteArray contents(100, 'x');
+    for (int index = 0; index < pathCount(); ++index) {
+        const QByteArray path = root + "/item-" + QByteArray::number((index * 7919) % 100003) + ".dat";
+        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (descriptor < 0)
+            continue;
+        const ssize_t written = ::write(descriptor, contents.constData(), static_cast<size_t>(index % 100));
+        (void)written;
+        ::close(descriptor);
+    }
+    const int descriptor = ::open(marker.constData(), O_WRONLY | O_CREAT, 0644);
+    if (descriptor >= 0)
+        ::close(descriptor);
+    return root;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    using namespace tarrowin;
+    const QByteArray root = makeFolder();
+    const Path folder(FileSystems::defaultSystem(), FileUrl::fromPathBytes(root));
+    const QList<Path> listed = FileSystems::defaultSystem().contentsOf(folder).value_or(QList<Path>());
+    const std::vector<Path> paths(listed.begin(), listed.end());
+    const std::string names = root.toStdString() + ".names";
+    bench::run({"sh", "-c", "ls -f \"$0\" > \"$1\"", root.toStdString(), names});
+
+    double longestBusy = 0;
+    std::shared_ptr<ListWindowStore> filled;
+    std::unique_ptr<QTreeView> filledView;
+    const auto add = [&] {
+        auto store = ListWindowStore::create(ListWindowState());
+        auto view = std::make_unique<QTreeView>();
+        view->setUniformRowHeights(true);
+        view->setModel(store->currentState().dataSource.get());
+        view->resize(900, 600);
+        view->show();
+        // The GUI thread ticks every millisecond while it is free; the longest gap between ticks is the longest
+        // time it was busy.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = clock.nsecsElapsed();
+        double busiest = 0;
+        QTimer ticks;
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            busiest = std::max(busiest, static_cast<double>(now - last) / 1e6);
+            last = now;
+        });
+        ticks.start();
+        std::thread sender([store, &paths] { store->send(ItemsAddedEvent(paths)); });
+        const int expected = static_cast<int>(paths.size());
+        while (store->currentState().dataSource->rootCount() < expected)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        sender.join();
+        QCoreApplication::processEvents();
+        longestBusy = std::max(longestBusy, busiest);
+        filled = store;
+        filledView = std::move(view);
+    };
+    const auto sortBy = [&](int column) {
+        filled->currentState().dataSource->sort(column, Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+    };
+
+    std::vector<bench::Side> filling{
+        {"add paths to a list", add, {}},
+        {"ls -f", [&] { bench::run({"ls", "-f", root.toStdString()}); }, {}},
+    };
+    const std::vector<double> fillMedians = bench::alternate(filling);
+    std::vector<bench::Side> sorting{
+        {"sort rows by name", [&] { sortBy(ListWindowDataSource2::NameColumn); }, {}},
+        {"then by size", [&] { sortBy(ListWindowDataSource2::SizeColumn); }, {}},
+        {"sort(1) over the names", [&] { bench::run({"sort", "-o", "/dev/null", names}); }, {}},
+    };
+    const std::vector<double> sortMedians = bench::alternate(sorting);
+
+    std::printf("add %zu paths / ls -f (median): %.1f\n", paths.size(), fillMedians[0] / fillMedians[1]);
+    std::printf("sort by name / sort(1): %.2f\n", sortMedians[0] / sortMedians[2]);
+    std::printf("then by size / sort(1): %.2f\n", sortMedians[1] / sortMedians[2]);
+    std::printf("longest time the GUI thread was busy in one go while rows arrived: %.1f ms\n", longestBusy);
+    return 0;
+}
