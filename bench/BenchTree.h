@@ -41,6 +41,17 @@ inline QByteArray treePath()
     return QByteArray(TARROWIN_BENCH_SCRATCH) + "/mixed-" + QByteArray::number(fileCount());
 }
 
+// A file holding the bytes, made or emptied first.
+inline void writeFile(const QByteArray& path, const QByteArray& contents)
+{
+    const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (descriptor < 0)
+        return;
+    const ssize_t written = ::write(descriptor, contents.constData(), static_cast<size_t>(contents.size()));
+    (void)written;
+    ::close(descriptor);
+}
+
 // Folders of every depth from 1 to 12 below the top, three to a level, each holding from 50 to 999 files of
 // 0 to 99 bytes; generated once under the build folder and reused by later runs.
 inline QByteArray makeTree()
@@ -64,13 +75,8 @@ inline QByteArray makeTree()
         }
         const int files = std::min(50 + (index * 37) % 950, target - made);
         for (int file = 0; file < files; ++file, ++made) {
-            const QByteArray path = folder + "/file" + QByteArray::number(index) + "-" + QByteArray::number(file);
-            const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (descriptor < 0)
-                continue;
-            const ssize_t written = ::write(descriptor, contents.constData(), static_cast<size_t>(file % 100));
-            (void)written;
-            ::close(descriptor);
+            writeFile(folder + "/file" + QByteArray::number(index) + "-" + QByteArray::number(file),
+                      contents.left(file % 100));
         }
     }
     const int descriptor = ::open(marker.constData(), O_WRONLY | O_CREAT, 0644);

@@ -38,13 +38,8 @@ QByteArray makeFolder()
     std::fprintf(stderr, "generating %d files under %s ...\n", pathCount(), root.constData());
     const QByteArray contents(100, 'x');
     for (int index = 0; index < pathCount(); ++index) {
-        const QByteArray path = root + "/item-" + QByteArray::number((index * 7919) % 100003) + ".dat";
-        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (descriptor < 0)
-            continue;
-        const ssize_t written = ::write(descriptor, contents.constData(), static_cast<size_t>(index % 100));
-        (void)written;
-        ::close(descriptor);
+        bench::writeFile(root + "/item-" + QByteArray::number((index * 7919) % 100003) + ".dat",
+                         contents.left(index % 100));
     }
     const int descriptor = ::open(marker.constData(), O_WRONLY | O_CREAT, 0644);
     if (descriptor >= 0)
