@@ -30,7 +30,7 @@ cmake --build "$root/build-tsan" --parallel "$jobs" --target components_tests wi
 (cd "$root/build-tsan/tests" && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ./components_tests --gtest_filter='StateStore*' &&
   QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ./windows_tests --gtest_filter='SearchEngine*')
+  ./windows_tests --gtest_filter='SearchEngine*:SearchQueue*')
 
 if [ -x "$root/fuzz/run.sh" ]; then
   echo "== fuzz targets over their corpora"

@@ -1,4 +1,5 @@
 #include "FindWindow/SearchEngineFixture.h"
+#include "FindWindow/SearchQueue.h"
 
 #include <QSet>
 
@@ -70,6 +71,35 @@ TEST_F(SearchEngineConcurrencyTest, ASearchStartedAfterATerminationHoldsOnlyItsO
     for (int wait = 0; wait < 500 && store->currentState().currentSearch; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(store->currentState().currentSearch.has_value());
+}
+
+TEST(SearchQueueConcurrencyTest, RunsAtMostItsLimitAtOnceAndTheRestInTurn)
+{
+    // Its threads wait for work for the life of the process, as the shared queues' do.
+    auto* queue = new SearchQueue("test-queue", 3);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    int mostAtOnce = 0;
+    int finished = 0;
+    bool release = false;
+    for (int job = 0; job < 10; ++job) {
+        queue->start([&] {
+            std::unique_lock lock(mutex);
+            mostAtOnce = std::max(mostAtOnce, ++running);
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+            --running;
+            ++finished;
+            changed.notify_all();
+        });
+    }
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return running == 3; }));
+    release = true;
+    changed.notify_all();
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return finished == 10; }));
+    EXPECT_EQ(mostAtOnce, 3);
 }
 
 } // namespace
