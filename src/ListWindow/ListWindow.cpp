@@ -234,6 +234,14 @@ void ListWindow::windowDidLoad()
     outline->header()->resizeSection(ListWindowDataSource2::SizeColumn, 80);
     outline->header()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListWindow::selectionChanged);
+    // The current cell is always a row's name, so F2 or a click on a selected row edits the name.
+    connect(outline->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [outline](const QModelIndex& current) {
+                if (current.isValid() && current.column() != ListWindowDataSource2::NameColumn) {
+                    outline->selectionModel()->setCurrentIndex(
+                        current.siblingAtColumn(ListWindowDataSource2::NameColumn), QItemSelectionModel::NoUpdate);
+                }
+            });
 
     m_dropDelegate = std::make_shared<DroppedFiles>(weakCore);
     m_ui->dragAndDropDestination->setDelegate(m_dropDelegate);

@@ -15,6 +15,8 @@
 #include "Utilities/FileSystem.h"
 
 #include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTreeView>
@@ -49,6 +51,24 @@ TEST_F(ListCommandsTest, ARenameInPlaceMovesTheItemAndReplacesItsRow)
     EXPECT_TRUE(exists(QStringLiteral("final.txt")));
     EXPECT_FALSE(exists(QStringLiteral("draft.txt")));
     EXPECT_EQ(rootNames(list->core()->currentState()), std::vector<QString>{QStringLiteral("final.txt")});
+}
+
+TEST_F(ListCommandsTest, EditingTheSelectedNameInPlaceRenamesTheItemAndF2StartsTheEdit)
+{
+    file("typed.txt");
+    ListWindow* list = open(paths({"typed.txt"}));
+    select(list, {});
+    list->editNameOfSelectedItem();
+    EXPECT_EQ(list->outlineView()->findChild<QLineEdit*>(), nullptr);
+    list->outlineView()->setCurrentIndex(list->outlineView()->model()->index(0, 0));
+    QTest::keyClick(list->outlineView(), Qt::Key_F2);
+    auto* editor = list->outlineView()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("typed.txt"));
+    editor->setText(QStringLiteral("edited.txt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return exists(QStringLiteral("edited.txt")); }));
+    EXPECT_EQ(rootNames(list->core()->currentState()), std::vector<QString>{QStringLiteral("edited.txt")});
 }
 
 TEST_F(ListCommandsTest, ARenameToTheSameNameIsDoneWithoutAMoveOrAnAlert)
