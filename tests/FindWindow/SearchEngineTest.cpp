@@ -214,6 +214,29 @@ TEST_F(SearchEngineTest, AFolderThatIsGoneIsLoggedAndTheSearchCompletes)
                                      pathOf("missing").url().toString() + QStringLiteral(" error=")));
 }
 
+TEST_F(SearchEngineTest, RootsComeFromTheLocationAndTheLogNamesTheirFileSystem)
+{
+    const std::vector<Path> chosen{pathOf(""), pathOf("missing")};
+    EXPECT_EQ(ExecuteSearch::roots(SearchLocation::other(chosen, {pathOf("x")})), chosen);
+    EXPECT_EQ(ExecuteSearch::roots(SearchLocation::root()), std::vector<Path>{FileSystems::rootVolume().mountLocation});
+    const std::vector<Path> home = ExecuteSearch::roots(SearchLocation::home());
+    ASSERT_EQ(home.size(), 1u);
+    EXPECT_EQ(home[0].url(), FileUrl::fromPath(TestEnvironment::home()));
+    bool startUpVolumeIsLocal = false;
+    for (const Path& root : ExecuteSearch::roots(SearchLocation::local()))
+        startUpVolumeIsLocal = startUpVolumeIsLocal || root.url().bytes() == "/";
+    EXPECT_TRUE(startUpVolumeIsLocal);
+
+    const QList<Mount> mounts{{"/", "ext4", 1}, {"/data", "xfs", 2}, {"/data/deep", QByteArray("btr\0fs", 6), 3},
+                              {"/odd", "f\xc3\xa9s", 4}};
+    EXPECT_EQ(ExecuteSearch::fileSystemType(mounts, "/home/user"), "ext4");
+    EXPECT_EQ(ExecuteSearch::fileSystemType(mounts, "/data"), "xfs");
+    EXPECT_EQ(ExecuteSearch::fileSystemType(mounts, "/database"), "ext4");
+    EXPECT_EQ(ExecuteSearch::fileSystemType(mounts, "/data/deep/x"), "btrfs");
+    EXPECT_EQ(ExecuteSearch::fileSystemType(mounts, "/odd"), "unknown");
+    EXPECT_EQ(ExecuteSearch::fileSystemType({}, "/anything"), "");
+}
+
 TEST_F(SearchEngineTest, AnEntryThatCannotBeExaminedIsPassedOverAlone)
 {
     folder("kept");
