@@ -584,6 +584,8 @@ void ListWindow::update(const ListWindowState& state)
     m_window->setWindowTitle(localized(QStringLiteral("Items:"), updateTable) + QLatin1Char(' ') +
                              QLocale().toString(visibleRowCount()));
     if (state.dataSource->rootCount() == 0) {
+        ++m_shownGeneration;
+        m_totalsFor.reset();
         m_ui->detailsTabView->setCurrentIndex(emptyTab);
         if (actions) {
             actions->setEnabled(false);
@@ -621,16 +623,19 @@ void ListWindow::update(const ListWindowState& state)
 
 void ListWindow::showSelectedItem(const PathListItem& item)
 {
-    const quint64 generation = ++m_shownGeneration;
     m_ui->selectedItemIcon->setPixmap(item.icon().pixmap(QSize(64, 64)));
     m_ui->selectedItemName->setText(item.name());
     const Path& path = item.source();
     const auto finder = path.fileSystem().finderAttributes(path);
     m_ui->selectedItemKind->setText(finder && finder->kind() ? *finder->kind()
                                                              : localized(QStringLiteral("Unknown File Type"), updateTable));
-    m_ui->selectedItemSizePart2->clear();
-    m_ui->selectedItemSizePart2->hide();
-    if (item.isExpandable()) {
+    if (item.isExpandable() && m_totalsFor == path) {
+        // Still the folder shown: its totals stay, or are still on their way.
+    } else if (item.isExpandable()) {
+        const quint64 generation = ++m_shownGeneration;
+        m_totalsFor = path;
+        m_ui->selectedItemSizePart2->clear();
+        m_ui->selectedItemSizePart2->hide();
         m_ui->selectedItemSize->setText(localized(QStringLiteral("Calculating size..."), updateTable));
         QPointer<ListWindow> window(this);
         Concurrency::runInBackground([window, path, generation] {
@@ -657,6 +662,10 @@ void ListWindow::showSelectedItem(const PathListItem& item)
             });
         });
     } else {
+        ++m_shownGeneration;
+        m_totalsFor.reset();
+        m_ui->selectedItemSizePart2->clear();
+        m_ui->selectedItemSizePart2->hide();
         m_ui->selectedItemSize->setText(sizeText(item.byteCount()));
     }
     if (const auto dates = Files::dates(path)) {
@@ -672,6 +681,7 @@ void ListWindow::showSelectedItem(const PathListItem& item)
 void ListWindow::showSelectionCount(int count)
 {
     ++m_shownGeneration;
+    m_totalsFor.reset();
     m_ui->selectedItemsCountLabel->setText(
         filled(localized(QStringLiteral("Items selected: %i"), QStringLiteral("Localizable")), {count}));
     m_ui->multipleSelectionInfoButton->setEnabled(count >= 1);

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,8 @@ private:
     QSet<QPersistentModelIndex> m_expanded;
     // Tells a late folder total whether its row is still the one shown.
     quint64 m_shownGeneration = 0;
+    // The folder whose totals are shown or on their way: redraws while it stays selected do not walk it again.
+    std::optional<Path> m_totalsFor;
 };
 
 } // namespace tarrowin
