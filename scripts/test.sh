@@ -24,13 +24,13 @@ cmake --build "$root/build-asan" --parallel "$jobs" --target all_tests
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 
-echo "== thread sanitizer over the state store and the search walks"
+echo "== thread sanitizer over the state store, the search walks and the rows of lists"
 configure "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DTARROWIN_SANITIZE=thread -DTARROWIN_BUILD_BENCHMARKS=OFF
 cmake --build "$root/build-tsan" --parallel "$jobs" --target components_tests windows_tests
 (cd "$root/build-tsan/tests" && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ./components_tests --gtest_filter='StateStore*' &&
   QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ./windows_tests --gtest_filter='SearchEngine*:SearchQueue*')
+  ./windows_tests --gtest_filter='SearchEngine*:SearchQueue*:ListWindowDataSource2Test.RowsAddedFromSeveralThreads*:ListWindowStateTest.*')
 
 if [ -x "$root/fuzz/run.sh" ]; then
   echo "== fuzz targets over their corpora"
