@@ -43,7 +43,9 @@ void handOn(std::vector<Path> results, ResultAction action)
     switch (action) {
     case ResultAction::addToFrontList:
         if (auto front = frontListWindow()) {
-            Concurrency::runInBackground([front, results = std::move(results)] { front->addItems(results); });
+            // A handle is the main thread's, like the window it names; the List window takes the items in the
+            // background itself.
+            Concurrency::runOnMainThread([front, results = std::move(results)] { front->addItems(results); });
             return;
         }
         break;

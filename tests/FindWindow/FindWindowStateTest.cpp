@@ -261,6 +261,7 @@ TEST_F(FindWindowResultsTest, AddingToTheFrontListReachesOnlyTheFrontmostOrANewO
     state.react(SearchTerminated(true));
     ASSERT_TRUE(eventually([&] { return !frontList->added.empty(); }));
     EXPECT_EQ(frontList->added, std::vector<Paths>{numbered(0, 2)});
+    EXPECT_FALSE(frontList->addedOffTheMainThread);
     settle();
     EXPECT_TRUE(backList->added.empty());
     EXPECT_EQ(windows.listWindows.size(), 1u);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QWidget>
 
 #include <memory>
@@ -16,6 +17,8 @@ namespace tarrowin::testing {
 struct FakeWindow {
     std::vector<std::vector<Path>> initialized;
     std::vector<std::vector<Path>> added;
+    // A handle, like the window it names, belongs to the main thread.
+    bool addedOffTheMainThread = false;
     int shown = 0;
     int selectItemsToAddRuns = 0;
     int removeSelectedItemsRuns = 0;
@@ -71,7 +74,10 @@ private:
     class ListHandle : public Handle<ListWindowHandle> {
     public:
         using Handle::Handle;
-        void addItems(const std::vector<Path>& items) override { m_window->added.push_back(items); }
+        void addItems(const std::vector<Path>& items) override {
+            m_window->addedOffTheMainThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+            m_window->added.push_back(items);
+        }
         void selectItemsToAdd() override { ++m_window->selectItemsToAddRuns; }
         void removeSelectedItems() override { ++m_window->removeSelectedItemsRuns; }
     };
