@@ -1,4 +1,5 @@
 #include "ApplicationEvents.h"
+#include "Common/RenameDialogFactory.h"
 #include "Helpers/WaitFor.h"
 #include "ListFixture.h"
 #include "ListWindow/ListWindow.h"
@@ -6,6 +7,7 @@
 #include "Shell/FakeWindowServices.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -186,6 +188,34 @@ TEST_F(ListWindowTest, RenamesAnnouncedAtTheApplicationStoreReachEveryOpenListOn
     delegate.reactor->send(ApplicationEvents::itemsRenamed({{path("new.txt"), path("newer.txt")}}));
     letEventsRun(20);
     EXPECT_EQ(rootNames(one->core()->currentState()), std::vector<QString>{QStringLiteral("newer.txt")});
+}
+
+TEST_F(ListWindowTest, RenameFromTheMenuItemTaggedZeroRunsTheRenameDialogAsASheetOnTheList)
+{
+    file("a.txt");
+    ListWindow* list = open(paths({"a.txt"}));
+    select(list, {0});
+    RenameDialogFactory::registerService();
+    QAction tagged;
+    tagged.setProperty("tag", 7);
+    list->renameSelectedItems(&tagged);
+    letEventsRun(30);
+    const auto sheet = [list] {
+        for (auto* dialog : list->window()->findChildren<QDialog*>()) {
+            if (dialog->isVisible()) {
+                return dialog;
+            }
+        }
+        return static_cast<QDialog*>(nullptr);
+    };
+    EXPECT_EQ(sheet(), nullptr);
+    tagged.setProperty("tag", 0);
+    list->renameSelectedItems(&tagged);
+    const bool shown = waitFor([&] { return sheet() != nullptr; });
+    WindowServices::registerRenameWindow(nullptr);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(sheet()->windowModality(), Qt::WindowModal);
+    sheet()->reject();
 }
 
 TEST_F(ListWindowTest, TheToolbarItemsRunTheSharedCommandsOnTheSelectionByTag)
