@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QTabWidget>
 
@@ -85,6 +86,16 @@ TEST_F(ListWindowScreenshotTest, AListWithAFolderExpandedAndARowSelectedShowsEve
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(png));
     EXPECT_GT(QFileInfo(png).size(), 0);
+
+    // The context menu of the selected row, with its path submenus.
+    QMenu* menu = list->prepareContextMenu(outline->currentIndex());
+    ASSERT_NE(menu, nullptr);
+    menu->adjustSize();
+    ASSERT_TRUE(menu->grab().save(QDir(screenshots).filePath(QStringLiteral("ListWindowContextMenu.png"))));
+    QMenu* reveal = menu->actions().first()->menu();
+    ASSERT_NE(reveal, nullptr);
+    reveal->adjustSize();
+    ASSERT_TRUE(reveal->grab().save(QDir(screenshots).filePath(QStringLiteral("ListWindowRevealMenu.png"))));
 }
 
 // Every text of the interfaces below, by role, for checking what a screen reader can reach.
