@@ -4,8 +4,8 @@
 
 namespace tarrowin {
 
-// "TarrowinIcon": the application's icon in alerts, the About window and window frames. The installed theme
-// icon wins; a build that was never installed uses the copy compiled into the program.
+// "TarrowinIcon": the application's icon in alerts, the About window and window frames, compiled into the
+// program as images rendered from packaging/tarrowin.svg (the icon the desktop shows for the installed program).
 class ApplicationIcon {
 public:
     static QIcon icon();

@@ -119,7 +119,9 @@ void LogBackend::enable(std::vector<RotatingFileDestination> destinations) {
         marker = std::make_shared<FlushMarker>(sinks);
         sinks.push_back(marker);
         if (!spdlog::thread_pool()) {
-            spdlog::init_thread_pool(8192, 1);
+            // Room for a burst of lines; a larger queue is allocated and touched entry by entry at start-up
+            // (8,192 entries took 3.5 MB), and a full queue only makes the writer wait.
+            spdlog::init_thread_pool(512, 1);
         }
         logger = std::make_shared<spdlog::async_logger>("tarrowin", sinks.begin(), sinks.end(), spdlog::thread_pool(),
                                                         spdlog::async_overflow_policy::block);

@@ -8,8 +8,7 @@
 
 namespace tarrowin {
 
-ReportingTransport::ReportingTransport(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+ReportingTransport::ReportingTransport(QObject* parent) : QObject(parent) {}
 
 void ReportingTransport::post(const QString& segment, const QByteArray& json, std::function<void(bool)> done) {
     QNetworkRequest request(m_configuration.endpointFor(segment));
@@ -20,6 +19,10 @@ void ReportingTransport::post(const QString& segment, const QByteArray& json, st
     // Redirects could carry the secret to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(30000);
+    // Made at the first post: most runs send nothing, and making it looks up the network plug-ins at start-up.
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+    }
     QNetworkReply* reply = m_network->post(request, json);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

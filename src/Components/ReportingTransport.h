@@ -24,7 +24,7 @@ public:
     void post(const QString& segment, const QByteArray& json, std::function<void(bool accepted)> done);
 
 private:
-    QNetworkAccessManager* m_network;
+    QNetworkAccessManager* m_network = nullptr;
     ReportingConfiguration m_configuration;
 };
 
