@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev fd-find
   clang libclang-rt-14-dev
   xvfb xauth xdotool dbus dbus-x11 python3
-  fonts-dejavu-core adwaita-icon-theme shared-mime-info e2fsprogs
+  fonts-dejavu-core adwaita-icon-theme shared-mime-info e2fsprogs attr
 )
 
 missing=()
