@@ -181,6 +181,31 @@ void ListWindowDataSource2::removeRoots(const QSet<FileUrl>& urls)
     }
 }
 
+void ListWindowDataSource2::removeEverywhere(const QSet<FileUrl>& urls)
+{
+    if (urls.isEmpty()) {
+        return;
+    }
+    removeRoots(urls);
+    const Changing changing(m_changing);
+    for (const auto& root : m_items) {
+        removeEntriesOf(root.get(), urls);
+    }
+}
+
+void ListWindowDataSource2::removeEntriesOf(PathListItem* folder, const QSet<FileUrl>& urls)
+{
+    for (int entry = folder->entryCount() - 1; entry >= 0; --entry) {
+        if (urls.contains(folder->entryPath(entry).url())) {
+            beginRemoveRows(indexOf(folder), entry, entry);
+            folder->removeEntries(entry, entry);
+            endRemoveRows();
+        } else if (PathListItem* child = folder->madeChild(entry)) {
+            removeEntriesOf(child, urls);
+        }
+    }
+}
+
 void ListWindowDataSource2::replaceRows(const PathRenames& renames,
                                         std::unordered_map<FileUrl, std::unique_ptr<PathListItem>> made)
 {

@@ -48,6 +48,8 @@ public:
     void appendRows(std::vector<std::unique_ptr<PathListItem>> rows);
     // Removes the root rows whose item has one of these URLs.
     void removeRoots(const QSet<FileUrl>& urls);
+    // The same for the rows of folders' entries too: the items are gone from disk.
+    void removeEverywhere(const QSet<FileUrl>& urls);
     // Puts a fresh row in place of every row, at any depth, whose item was renamed or moved; the deepest rows
     // first, so that a folder renamed with its contents ends up as one fresh row. `made` holds rows already made
     // for new paths; a new path shown more than once gets further rows made here.
@@ -72,6 +74,7 @@ private:
     void sortRoots();
     void renumberRoots(int from);
     void dropEntries(PathListItem* item);
+    void removeEntriesOf(PathListItem* folder, const QSet<FileUrl>& urls);
 
     std::vector<std::unique_ptr<PathListItem>> m_items;
     std::vector<SortDescriptor> m_sortDescriptors;

@@ -25,7 +25,8 @@ struct ItemsAddedEvent : Event {
     std::vector<Path> items;
 };
 
-// The root rows of these items leave the list; nothing on disk changes.
+// The root rows of these items leave the list; nothing on disk changes. Items moved to the Trash take their rows
+// below folders with them too.
 struct ItemsRemovedEvent : Event {
     ItemsRemovedEvent(std::vector<Path> removed, bool trashed) : items(std::move(removed)), moveToTrash(trashed) {}
     std::vector<Path> items;

@@ -51,7 +51,7 @@ void ListWindowState::react(const Event& event)
     } else if (const auto* added = eventAs<ItemsAddedEvent>(event)) {
         addItems(added->items);
     } else if (const auto* removed = eventAs<ItemsRemovedEvent>(event)) {
-        removeItems(removed->items);
+        removeItems(removed->items, removed->moveToTrash);
     } else if (const auto* moved = eventAs<ItemsMoved>(event)) {
         replaceItems(moved->items);
     } else if (const auto* renamed = eventAs<ItemsRenamed>(event)) {
@@ -96,7 +96,7 @@ void ListWindowState::addItems(const std::vector<Path>& items)
     }
 }
 
-void ListWindowState::removeItems(const std::vector<Path>& items)
+void ListWindowState::removeItems(const std::vector<Path>& items, bool everywhere)
 {
     QSet<FileUrl> urls;
     for (const Path& path : items) {
@@ -104,8 +104,12 @@ void ListWindowState::removeItems(const std::vector<Path>& items)
     }
     const auto source = dataSource;
     const QPointer<QTreeView> outline = view;
-    onMainThread([&urls, &source, &outline] {
-        source->removeRoots(urls);
+    onMainThread([&urls, &source, &outline, everywhere] {
+        if (everywhere) {
+            source->removeEverywhere(urls);
+        } else {
+            source->removeRoots(urls);
+        }
         if (outline && outline->selectionModel()) {
             outline->selectionModel()->clearSelection();
         }

@@ -39,7 +39,8 @@ public:
 
 private:
     void addItems(const std::vector<Path>& items);
-    void removeItems(const std::vector<Path>& items);
+    // Root rows only, unless the items are gone from disk (moved to the Trash): then their rows at every depth.
+    void removeItems(const std::vector<Path>& items, bool everywhere);
     void replaceItems(const PathRenames& renames);
 };
 

@@ -141,6 +141,16 @@ void PathListItem::replaceEntry(int index, std::unique_ptr<PathListItem> row)
     entry.row = std::move(row);
 }
 
+void PathListItem::removeEntries(int first, int last)
+{
+    m_entries.erase(m_entries.begin() + first, m_entries.begin() + last + 1);
+    for (int index = first; index < entryCount(); ++index) {
+        if (PathListItem* row = madeChild(index)) {
+            row->setPlace(this, index);
+        }
+    }
+}
+
 void PathListItem::clearEntries()
 {
     m_entries.clear();

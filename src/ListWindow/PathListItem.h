@@ -63,6 +63,8 @@ public:
     void replaceEntry(int index, std::unique_ptr<PathListItem> row);
     // Sets the entry's path when its row was not made yet.
     void renameEntry(int index, const Path& path) { m_entries[static_cast<size_t>(index)].path = path; }
+    // Forgets the entries from first to last; the entries after them move up.
+    void removeEntries(int first, int last);
     // Forgets the listed entries.
     void clearEntries();
 

@@ -58,7 +58,7 @@ void RemoveSelectedItems::execute(const ListWindowState& state, const std::share
             LOG_DEBUG("recycled items successfully. items={}", GlobalCommands::describe(selection));
         }
         if (const auto store = weakCore.lock(); store && !gone.empty()) {
-            store->send(ItemsRemovedEvent(std::move(gone), false));
+            store->send(ItemsRemovedEvent(std::move(gone), true));
         }
     });
 }

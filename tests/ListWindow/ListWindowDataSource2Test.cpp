@@ -213,6 +213,36 @@ TEST_F(ListWindowDataSource2Test, RenamesReachRowsAtEveryDepthDeepestFirst)
     EXPECT_EQ(cell(1, Model::NameColumn), QStringLiteral("top2.txt"));
 }
 
+TEST_F(ListWindowDataSource2Test, ItemsGoneToTheTrashTakeTheirRowsAtEveryDepthARemovalOnlyRootRows)
+{
+    directory("box/sub");
+    file("box/one");
+    file("box/two");
+    file("box/sub/deep");
+    add({path("box"), path("box/one")});
+    const QModelIndex box = model()->index(0, 0);
+    model()->fetchMore(box);
+    ASSERT_EQ(model()->rowCount(box), 3);
+    int subRow = 0;
+    while (cell(subRow, Model::NameColumn, box) != QStringLiteral("sub")) {
+        ++subRow;
+    }
+    const QPersistentModelIndex sub(model()->index(subRow, 0, box));
+    model()->fetchMore(sub);
+    const QPersistentModelIndex deep(model()->index(0, Model::NameColumn, sub));
+
+    state.react(ItemsRemovedEvent(paths({"box/one"}), false));
+    EXPECT_EQ(rootNames(state), std::vector<QString>{QStringLiteral("box")});
+    EXPECT_EQ(model()->rowCount(box), 3);
+
+    state.react(ItemsRemovedEvent(paths({"box/one", "box/two"}), true));
+    ASSERT_EQ(model()->rowCount(box), 1);
+    EXPECT_EQ(cell(0, Model::NameColumn, box), QStringLiteral("sub"));
+    EXPECT_EQ(sub.row(), 0);
+    EXPECT_EQ(model()->data(deep).toString(), QStringLiteral("deep"));
+    EXPECT_EQ(deep.parent(), QModelIndex(sub));
+}
+
 TEST_F(ListWindowDataSource2Test, RowsAddedFromSeveralThreadsArriveInBatchesWithRowSignals)
 {
     for (int index = 0; index < 50; ++index) {
