@@ -254,12 +254,21 @@ void BasicInfoController::showTotalSize(const Path& item) {
         return;
     }
     m_totalSizeField->setText(localized(QStringLiteral("Calculating...")));
+    // A redraw while the item's walk runs (any edit) waits for that walk rather than starting another.
+    const QByteArray walked = item.url().pathBytes();
+    if (!m_sizesInProgress.insert(walked).second) {
+        return;
+    }
     const QPointer<BasicInfoController> section(this);
-    Concurrency::runInBackground([section, item] {
+    Concurrency::runInBackground([section, item, walked] {
         const auto basic = item.fileSystem().basicAttributes(item);
         const FileSize size = basic ? basic->totalSize() : FileSize::Unknown;
-        Concurrency::runOnMainThread([section, item, size] {
-            if (!section || !section->m_reactor) {
+        Concurrency::runOnMainThread([section, item, walked, size] {
+            if (!section) {
+                return;
+            }
+            section->m_sizesInProgress.erase(walked);
+            if (!section->m_reactor) {
                 return;
             }
             const auto shown = section->m_reactor->currentState().shownPath();

@@ -7,8 +7,11 @@
 #include <QColor>
 #include <QObject>
 
+#include <QByteArray>
+
 #include <functional>
 #include <memory>
+#include <set>
 
 class QComboBox;
 class QLabel;
@@ -85,6 +88,8 @@ private:
     ChangedMarker* m_accessedModifiedMarker;
     std::function<QWidget*()> m_window = [] { return static_cast<QWidget*>(nullptr); };
     std::shared_ptr<InfoWindowStore> m_reactor;
+    // The items whose total size is being computed, by their path bytes.
+    std::set<QByteArray> m_sizesInProgress;
 };
 
 } // namespace tarrowin

@@ -18,6 +18,10 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace tarrowin::testing {
 namespace {
 
@@ -181,6 +185,54 @@ TEST_F(BasicInfoControllerTest, TotalSizeIsCalculatedInTheBackgroundCachedAndNev
 
     redraw();
     EXPECT_NE(size->text(), QStringLiteral("Calculating..."));
+}
+
+// The machine's file system, whose total sizes wait until released and count how often they are asked for.
+class HeldTotalsFileSystem : public DefaultFileSystem {
+public:
+    std::shared_ptr<BasicAttributeView> basicAttributes(const Path& path) override {
+        auto real = DefaultFileSystem::basicAttributes(path);
+        return real ? std::make_shared<View>(std::move(real), *this) : nullptr;
+    }
+    std::atomic<int> walks{0};
+    std::atomic<bool> released{false};
+
+private:
+    class View : public NoBirthTimeFileSystem::Forwarding {
+    public:
+        View(std::shared_ptr<BasicAttributeView> real, HeldTotalsFileSystem& owner)
+            : Forwarding(std::move(real)), m_owner(owner) {}
+        FileSize totalSize() const override {
+            ++m_owner.walks;
+            while (!m_owner.released) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return Forwarding::totalSize();
+        }
+
+    private:
+        HeldTotalsFileSystem& m_owner;
+    };
+};
+
+TEST_F(BasicInfoControllerTest, EditsWhileAFolderIsTotalledStartNoSecondWalk) {
+    HeldTotalsFileSystem held;
+    const Path item = pathOf(directory("totalled"), held);
+    knownSizes().remove(item);
+    show({item});
+    for (int edit = 0; edit < 5; ++edit) {
+        store->send(FieldUpdated(EditableField::invisible, FieldValue(edit % 2 == 0)));
+        redraw();
+    }
+    waitFor([&] { return held.walks > 0; });
+    waitUntil([] { return false; }, 100);
+    const int walksWhileHeld = held.walks;
+    held.released = true;
+    EXPECT_EQ(walksWhileHeld, 1);
+    ASSERT_TRUE(waitFor([&] { return knownSizes().value(item).has_value(); }));
+    EXPECT_NE(child<QLabel>("totalSizeField")->text(), QStringLiteral("Calculating..."));
+    EXPECT_EQ(held.walks, 1);
+    knownSizes().remove(item);
 }
 
 TEST_F(BasicInfoControllerTest, FoldersAndLinksShowTheirOwnFacts) {

@@ -30,11 +30,11 @@ public:
         return real ? std::make_shared<View>(std::move(real)) : nullptr;
     }
 
-private:
-    class View : public BasicAttributeView {
+    // A view that answers as the real one does; a test's own view overrides what it changes.
+    class Forwarding : public BasicAttributeView {
     public:
-        explicit View(std::shared_ptr<BasicAttributeView> real) : m_real(std::move(real)) {}
-        std::optional<FileTime> creationDate() const override { return std::nullopt; }
+        explicit Forwarding(std::shared_ptr<BasicAttributeView> real) : m_real(std::move(real)) {}
+        std::optional<FileTime> creationDate() const override { return m_real->creationDate(); }
         FileTime lastModifiedDate() const override { return m_real->lastModifiedDate(); }
         FileTime lastAccessedDate() const override { return m_real->lastAccessedDate(); }
         bool isDirectory() const override { return m_real->isDirectory(); }
@@ -47,6 +47,13 @@ private:
 
     private:
         std::shared_ptr<BasicAttributeView> m_real;
+    };
+
+private:
+    class View : public Forwarding {
+    public:
+        using Forwarding::Forwarding;
+        std::optional<FileTime> creationDate() const override { return std::nullopt; }
     };
 };
 
