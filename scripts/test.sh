@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs every test; then rebuilds the
-# tests under AddressSanitizer with UndefinedBehaviorSanitizer and runs them again, and runs the state store's
-# tests under ThreadSanitizer. The sanitizer folders build only what the tests run.
+# tests under AddressSanitizer with UndefinedBehaviorSanitizer and runs them again, and runs the threaded
+# tests (state store, search, list rows, folder walks) under ThreadSanitizer. The sanitizer folders build only what the
+# tests run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -24,13 +25,15 @@ cmake --build "$root/build-asan" --parallel "$jobs" --target all_tests
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 
-echo "== thread sanitizer over the state store, the search walks and the rows of lists"
+echo "== thread sanitizer over the state store, the search walks, the rows of lists and the folder walks"
 configure "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DTARROWIN_SANITIZE=thread -DTARROWIN_BUILD_BENCHMARKS=OFF
-cmake --build "$root/build-tsan" --parallel "$jobs" --target components_tests windows_tests
+cmake --build "$root/build-tsan" --parallel "$jobs" --target components_tests windows_tests platform_tests
 (cd "$root/build-tsan/tests" && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ./components_tests --gtest_filter='StateStore*' &&
   QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ./windows_tests --gtest_filter='SearchEngine*:SearchQueue*:ListWindowDataSource2Test.RowsAddedFromSeveralThreads*:ListWindowStateTest.*')
+  ./windows_tests --gtest_filter='SearchEngine*:SearchQueue*:ListWindowDataSource2Test.RowsAddedFromSeveralThreads*:ListWindowStateTest.*' &&
+  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ./platform_tests --gtest_filter='FolderWalk*:WorkerGroup*')
 
 if [ -x "$root/fuzz/run.sh" ]; then
   echo "== fuzz targets over their corpora"

@@ -2,10 +2,12 @@
 
 #include "Components/LogBackend.h"
 #include "Platform/WalkBoundary.h"
+#include "Platform/WorkerGroup.h"
 
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -13,11 +15,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,6 +62,13 @@ ssize_t attributeSizeAt(int folderDescriptor, const char* name)
     return size;
 }
 
+bool isShortOfDescriptors(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
+
+// The size of a file's fork, 0 for none; -1 when it could not be read for want of a descriptor, which would
+// leave a fork out of the total.
 qint64 resourceForkSize(const std::string& folderPath, int folderDescriptor, const char* name)
 {
     ssize_t size = attributeSizeAt(folderDescriptor, name);
@@ -72,17 +83,14 @@ qint64 resourceForkSize(const std::string& folderPath, int folderDescriptor, con
         size = ::lgetxattr(path, resourceForkAttribute, nullptr, 0);
     } else {
         const int descriptor = ::openat(folderDescriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0 && isShortOfDescriptors(errno))
+            return -1;
         if (descriptor >= 0) {
             size = ::fgetxattr(descriptor, resourceForkAttribute, nullptr, 0);
             ::close(descriptor);
         }
     }
     return size > 0 ? size : 0;
-}
-
-bool isShortOfDescriptors(int error)
-{
-    return error == EMFILE || error == ENFILE;
 }
 
 // Failures of a folder met on the way that pass it over, as the walk of a folder one may not read must.
@@ -268,9 +276,15 @@ private:
         return true;
     }
 
-    // Counts the level's entries and keeps the names of the folders to go into.
+    // Counts the level's entries and keeps the names of the folders to go into. Sizes are read after the
+    // listing, on a few threads while the level is open, and counted in the listing's order.
     bool readLevel(Level& level)
     {
+        const bool sizes = m_measure == FolderWalk::Measure::sizes;
+        if (sizes) {
+            m_entries.clear();
+            m_names.clear();
+        }
         alignas(struct dirent64) char buffer[32 * 1024];
         for (;;) {
             const ssize_t got = ::getdents64(level.descriptor, buffer, sizeof buffer);
@@ -281,43 +295,123 @@ private:
                 return false;
             }
             if (got == 0)
-                return true;
+                break;
             for (ssize_t offset = 0; offset < got;) {
                 const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + offset);
                 offset += entry->d_reclen;
-                if (!isDotOrDotDot(entry->d_name))
-                    countEntry(level, entry->d_name, entry->d_type);
+                if (isDotOrDotDot(entry->d_name))
+                    continue;
+                if (!sizes) {
+                    tally(level, entry->d_name, examine(level.descriptor, entry->d_name, entry->d_type));
+                    continue;
+                }
+                m_entries.push_back({m_names.size(), entry->d_type});
+                m_names.append(entry->d_name, std::strlen(entry->d_name) + 1);
             }
         }
+        return !sizes || examineEntries(level);
     }
 
-    void countEntry(Level& level, const char* name, unsigned char type)
+    struct Entry {
+        // Where the name starts in `m_names`.
+        size_t name = 0;
+        unsigned char type = DT_UNKNOWN;
+    };
+    struct Examined {
+        // DT_UNKNOWN for an entry gone since the listing or one that could not be measured.
+        unsigned char type = DT_UNKNOWN;
+        bool linksToFolder = false;
+        qint64 size = 0;
+        // Why the entry could not be measured, which ends the walk; 0 when it was.
+        int error = 0;
+    };
+
+    // Reads what the measure needs of one entry; safe on several threads at once, as it changes nothing of
+    // the walk's.
+    Examined examine(int folder, const char* name, unsigned char type) const
     {
-        const int folder = level.descriptor;
+        Examined examined{type, false, 0};
         if (m_measure == FolderWalk::Measure::sizes || type == DT_UNKNOWN) {
             struct stat status {};
             if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-                return; // gone since the listing
-            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
-            if (m_measure == FolderWalk::Measure::sizes && (type == DT_REG || type == DT_LNK))
-                m_totals.size += status.st_size + (type == DT_REG ? resourceForkSize(m_path, folder, name) : 0);
+                return {}; // gone since the listing
+            examined.type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : S_ISREG(status.st_mode) ? DT_REG : DT_CHR;
+            if (m_measure == FolderWalk::Measure::sizes && (examined.type == DT_REG || examined.type == DT_LNK))
+                examined.size = status.st_size;
+            // Only a regular file can hold a fork.
+            if (m_measure == FolderWalk::Measure::sizes && examined.type == DT_REG) {
+                const qint64 fork = resourceForkSize(m_path, folder, name);
+                if (fork < 0)
+                    return {DT_UNKNOWN, false, 0, EMFILE};
+                examined.size += fork;
+            }
         }
-        if (type == DT_DIR) {
+        if (examined.type == DT_LNK) {
+            struct stat target {};
+            examined.linksToFolder = ::fstatat(folder, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+        }
+        return examined;
+    }
+
+    void tally(Level& level, const char* name, const Examined& examined)
+    {
+        if (examined.type == DT_UNKNOWN)
+            return;
+        m_totals.size += examined.size;
+        if (examined.type == DT_DIR) {
             if (m_recursing) {
                 ++m_totals.folders;
                 level.subfolders.emplace_back(name);
             }
             return;
         }
-        if (type == DT_LNK) {
-            struct stat target {};
-            if (::fstatat(folder, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) {
-                if (m_recursing)
-                    ++m_totals.folders;
-                return;
-            }
+        if (examined.linksToFolder) {
+            if (m_recursing)
+                ++m_totals.folders;
+            return;
         }
         ++m_totals.files;
+    }
+
+    // A status and a fork read per entry are most of a total's time: a level big enough to share is examined
+    // on the workers as well, which read only the open level's descriptor and the path of the level.
+    bool examineEntries(Level& level)
+    {
+        constexpr size_t rangeSize = 32;
+        m_examined.resize(m_entries.size());
+        const auto work = [this, &level](size_t begin, size_t end) {
+            for (size_t index = begin; index < end; ++index) {
+                const Entry& entry = m_entries[index];
+                m_examined[index] = examine(level.descriptor, m_names.data() + entry.name, entry.type);
+            }
+        };
+        if (m_entries.size() >= 2 * rangeSize && workerCount() > 0) {
+            if (!m_workers)
+                m_workers = std::make_unique<WorkerGroup>(workerCount());
+            m_workers->forEachRange(m_entries.size(), rangeSize, work);
+        } else {
+            work(0, m_entries.size());
+        }
+        for (size_t index = 0; index < m_entries.size(); ++index) {
+            const char* name = m_names.data() + m_entries[index].name;
+            if (m_examined[index].error != 0) {
+                // As for a folder: keep nothing open but the level, and try once more.
+                closeAllBut(m_levels.size() - 1);
+                m_examined[index] = examine(level.descriptor, name, m_entries[index].type);
+                if (m_examined[index].error != 0) {
+                    m_error = m_examined[index].error;
+                    return false;
+                }
+            }
+            tally(level, name, m_examined[index]);
+        }
+        return true;
+    }
+
+    static int workerCount()
+    {
+        static const int count = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3);
+        return count;
     }
 
     FolderWalk::Measure m_measure;
@@ -329,6 +423,11 @@ private:
     // The absolute path of the deepest level, for the calls that only take a path; empty when unknown.
     std::string m_path;
     FolderWalk::Totals m_totals;
+    // The current level's entries while their sizes are read; kept from level to level for their storage.
+    std::vector<Entry> m_entries;
+    std::string m_names;
+    std::vector<Examined> m_examined;
+    std::unique_ptr<WorkerGroup> m_workers;
 };
 
 std::mutex walksMutex;
@@ -369,6 +468,11 @@ std::optional<qint64> FolderWalk::totalSize(const QByteArray& folder)
     }
     promise.set_value(total);
     return total;
+}
+
+void FolderWalk::setForksReadByPathForTesting(bool byPath)
+{
+    haveGetxattrat = !byPath;
 }
 
 void FolderWalk::setWalkStartedHookForTesting(std::function<void(const QByteArray&)> hook)

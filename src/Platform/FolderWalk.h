@@ -42,6 +42,8 @@ public:
 
     // Called with the folder when a walk for `totalSize` starts, on the walking thread.
     static void setWalkStartedHookForTesting(std::function<void(const QByteArray&)> hook);
+    // Makes walks read forks by path, as on kernels that cannot read them by a folder's descriptor.
+    static void setForksReadByPathForTesting(bool byPath);
     // The most folders a walk keeps open at once.
     static constexpr int descriptorBudget = 16;
 };

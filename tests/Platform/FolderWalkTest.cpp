@@ -11,6 +11,7 @@
 #include <future>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ void writeAt(int folder, const char* name, const QByteArray& contents)
 }
 
 // A chain of folders far longer than a path may be: each level holds a 10-byte file, the next level and a
-// side folder with a 5-byte file, so a walk must come back up into levels it left.
+// side folder with a 5-byte file, so a walk must come back up into levels it left. The files of levels 500,
+// 1,000 and 1,500 have forks of 5, 10 and 15 bytes.
 constexpr int depth = 1500;
 
 QByteArray makeDeepTree(const char* name)
@@ -44,6 +46,12 @@ QByteArray makeDeepTree(const char* name)
         writeAt(side, "file", "12345");
         ::close(side);
         writeAt(folder, "data", "0123456789");
+        if (level % 500 == 0) {
+            const int data = ::openat(folder, "data", O_RDONLY | O_CLOEXEC);
+            const QByteArray fork(level / 100, 'r');
+            EXPECT_EQ(::fsetxattr(data, "user.com.apple.ResourceFork", fork.constData(), size_t(fork.size()), 0), 0);
+            ::close(data);
+        }
         const int child = ::openat(folder, next.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ::close(folder);
         folder = child;
@@ -52,7 +60,7 @@ QByteArray makeDeepTree(const char* name)
     return top;
 }
 
-const FolderWalk::Totals deepTotals{depth * 15, depth * 2, depth * 2};
+const FolderWalk::Totals deepTotals{depth * 15 + 30, depth * 2, depth * 2};
 
 // Lowers the open-file limit so that only `available` more descriptors can be opened, until it goes.
 class DescriptorLimit {
@@ -90,6 +98,10 @@ TEST(FolderWalkTest, AFolderNested1500DeepIsCountedAndTotalledToTheBottom)
         // Far fewer descriptors than levels, and fewer than the walk's own budget.
         const DescriptorLimit limit(3);
         EXPECT_EQ(FolderWalk::walk(top, FolderWalk::Measure::sizes), deepTotals);
+        // Below a path's length a fork read by path needs a descriptor of the file too.
+        FolderWalk::setForksReadByPathForTesting(true);
+        EXPECT_EQ(FolderWalk::walk(top, FolderWalk::Measure::sizes), deepTotals);
+        FolderWalk::setForksReadByPathForTesting(false);
     }
     EXPECT_EQ(std::system(("rm -rf '" + top + "'").constData()), 0);
 }
@@ -140,4 +152,49 @@ TEST(FolderWalkTest, AFolderBeingTotalledIsNotWalkedAgainForASecondAsker)
     EXPECT_EQ(FolderWalk::totalSize(top), 4) << "a later asker walks again";
     EXPECT_EQ(walks, 2);
     FolderWalk::setWalkStartedHookForTesting(nullptr);
+}
+
+// Folders wide enough to be examined on several threads, whose files have forks of their own sizes beside
+// links, a FIFO and subfolders: the total is every file's size and fork and every link's size, read by the
+// folder's descriptor and, as on kernels without that, by path.
+TEST(FolderWalkTest, AWideFolderTotalsEveryFilesForkWhicheverWayForksAreRead)
+{
+    const QByteArray top = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("walk-wide")));
+    qint64 size = 0;
+    qint64 files = 0;
+    for (const QByteArray& folder : {top, top + "/inner", top + "/inner/deeper"}) {
+        if (folder != top) {
+            ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        }
+        const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int index = 0; index < 700; ++index) {
+            const QByteArray name = "file-" + QByteArray::number(index);
+            writeAt(descriptor, name.constData(), QByteArray(index % 13, 'x'));
+            size += index % 13;
+            if (index % 3 == 0) {
+                const QByteArray fork(1 + index % 301, 'r');
+                if (::setxattr((folder + "/" + name).constData(), "user.com.apple.ResourceFork", fork.constData(),
+                               size_t(fork.size()), 0) != 0) {
+                    GTEST_SKIP() << "no extended attributes under " << top.constData();
+                }
+                size += fork.size();
+            }
+        }
+        ASSERT_EQ(::symlinkat("file-1", descriptor, "link"), 0);
+        ASSERT_EQ(::mkfifoat(descriptor, "fifo", 0644), 0);
+        ::close(descriptor);
+        size += 6;
+        files += 702;
+    }
+
+    const FolderWalk::Totals expected{size, files, 2};
+    EXPECT_EQ(FolderWalk::walk(top, FolderWalk::Measure::sizes), expected);
+    FolderWalk::setForksReadByPathForTesting(true);
+    EXPECT_EQ(FolderWalk::walk(top, FolderWalk::Measure::sizes), expected);
+    FolderWalk::setForksReadByPathForTesting(false);
+    const auto counts = FolderWalk::walk(top, FolderWalk::Measure::counts);
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->files, files);
+    EXPECT_EQ(counts->folders, 2);
+    EXPECT_EQ(std::system(("rm -rf '" + top + "'").constData()), 0);
 }
