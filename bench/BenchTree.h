@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,33 +53,65 @@ inline void writeFile(const QByteArray& path, const QByteArray& contents)
     ::close(descriptor);
 }
 
+constexpr const char* resourceForkAttribute = "user.com.apple.ResourceFork";
+
+// Every 50th file of a folder has a resource fork of 1 to 400 bytes.
+inline int forkSize(int folderIndex, int file)
+{
+    return file % 50 == 0 ? 1 + (folderIndex + file) % 400 : 0;
+}
+
+// How many files each folder of the tree holds, in the order they are made.
+template <typename Visit>
+inline void forEachFolder(Visit visit)
+{
+    const int target = fileCount();
+    int made = 0;
+    for (int index = 0; made < target; ++index) {
+        const int files = std::min(50 + (index * 37) % 950, target - made);
+        visit(index, files);
+        made += files;
+    }
+}
+
+// The size of all the tree's forks together.
+inline long long forkBytes()
+{
+    long long bytes = 0;
+    forEachFolder([&](int index, int files) {
+        for (int file = 0; file < files; ++file)
+            bytes += forkSize(index, file);
+    });
+    return bytes;
+}
+
 // Folders of every depth from 1 to 12 below the top, three to a level, each holding from 50 to 999 files of
-// 0 to 99 bytes; generated once under the build folder and reused by later runs.
+// 0 to 99 bytes, some with a fork; generated once under the build folder and reused by later runs.
 inline QByteArray makeTree()
 {
     const QByteArray root = treePath();
-    const QByteArray marker = root + "/.complete";
+    const QByteArray marker = root + "/.complete-with-forks";
     if (::access(marker.constData(), F_OK) == 0)
         return root;
     ::mkdir(TARROWIN_BENCH_SCRATCH, 0755);
     ::mkdir(root.constData(), 0755);
-    const int target = fileCount();
-    std::fprintf(stderr, "generating %d files under %s ...\n", target, root.constData());
+    std::fprintf(stderr, "generating %d files under %s ...\n", fileCount(), root.constData());
     const QByteArray contents(100, 'x');
-    int made = 0;
-    for (int index = 0; made < target; ++index) {
+    const QByteArray fork(400, 'r');
+    forEachFolder([&](int index, int files) {
         const int depth = 1 + (index * 7) % 12;
         QByteArray folder = root;
         for (int level = 0, rest = index; level < depth; ++level, rest /= 3) {
             folder += "/level" + QByteArray::number(level) + "-" + QByteArray::number(rest % 3);
             ::mkdir(folder.constData(), 0755);
         }
-        const int files = std::min(50 + (index * 37) % 950, target - made);
-        for (int file = 0; file < files; ++file, ++made) {
-            writeFile(folder + "/file" + QByteArray::number(index) + "-" + QByteArray::number(file),
-                      contents.left(file % 100));
+        for (int file = 0; file < files; ++file) {
+            const QByteArray path = folder + "/file" + QByteArray::number(index) + "-" + QByteArray::number(file);
+            writeFile(path, contents.left(file % 100));
+            if (const int size = forkSize(index, file))
+                ::setxattr(path.constData(), resourceForkAttribute, fork.constData(), static_cast<size_t>(size), 0);
         }
-    }
+    });
     const int descriptor = ::open(marker.constData(), O_WRONLY | O_CREAT, 0644);
     if (descriptor >= 0)
         ::close(descriptor);

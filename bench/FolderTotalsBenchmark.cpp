@@ -1,9 +1,11 @@
 // Prints the time of a folder total over a generated tree of mixed depth beside `du -sb` and
 // `du -s --apparent-size` of the same tree, warm, the sides alternating, as ratios of the medians; and checks
-// that the totals agree: the folder total is du's less the folders' own sizes.
+// that the totals agree: the folder total is du's less the folders' own sizes and with the files' resource forks,
+// whether the forks are read by the folder's descriptor or by path.
 
 #include "BenchTree.h"
 
+#include "Platform/FolderWalk.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"
@@ -24,14 +26,24 @@ int main(int argc, char** argv)
     }
 
     qint64 total = 0;
+    qint64 totalByPath = 0;
     std::vector<bench::Side> sides{
         {"folder total", [&] { total = view->totalSize().actual; }, {}},
+        // As on kernels before 6.13, which cannot read an attribute by a folder's descriptor.
+        {"folder total, forks by path",
+         [&] {
+             tarrowin::FolderWalk::setForksReadByPathForTesting(true);
+             totalByPath = view->totalSize().actual;
+             tarrowin::FolderWalk::setForksReadByPathForTesting(false);
+         },
+         {}},
         {"du -sb", [&] { bench::run({"du", "-sb", tree}); }, {}},
         {"du -s --apparent-size", [&] { bench::run({"du", "-s", "--apparent-size", tree}); }, {}},
     };
     const std::vector<double> medians = bench::alternate(sides);
-    std::printf("folder total / du -sb over %d files (warm, median): %.2f\n", bench::fileCount(), medians[0] / medians[1]);
-    std::printf("folder total / du -s --apparent-size (warm, median): %.2f\n", medians[0] / medians[2]);
+    std::printf("folder total / du -sb over %d files (warm, median): %.2f\n", bench::fileCount(), medians[0] / medians[2]);
+    std::printf("folder total, forks by path / du -sb (warm, median): %.2f\n", medians[1] / medians[2]);
+    std::printf("folder total / du -s --apparent-size (warm, median): %.2f\n", medians[0] / medians[3]);
 
     const long long du = std::atoll(bench::output("du -sb '" + tree + "'").c_str());
     long long folders = 0;
@@ -41,8 +53,12 @@ int main(int argc, char** argv)
         folders += std::atoll(sizes.substr(start, end - start).c_str());
         start = end == std::string::npos ? sizes.size() : end + 1;
     }
-    const bool agree = total == du - folders;
-    std::printf("totals: folder total %lld, du -sb %lld less the folders' own %lld = %lld: %s\n",
-                static_cast<long long>(total), du, folders, du - folders, agree ? "agree" : "DISAGREE");
+    const long long forks = bench::forkBytes();
+    const long long expected = du - folders + forks;
+    const bool agree = total == expected && totalByPath == total;
+    std::printf("totals: folder total %lld (forks by path %lld), du -sb %lld less the folders' own %lld with the "
+                "forks' %lld = %lld: %s\n",
+                static_cast<long long>(total), static_cast<long long>(totalByPath), du, folders, forks, expected,
+                agree ? "agree" : "DISAGREE");
     return agree ? 0 : 1;
 }
