@@ -114,7 +114,7 @@ FinderAttributesController::FinderAttributesController(QWidget* container, QObje
             &FinderAttributesController::copyCreatorAndFileType);
     m_copyCodesButton->setMenu(copyMenu);
 
-    auto* form = new QFormLayout;
+    auto* form = m_form = new QFormLayout;
     form->addRow(m_typeCodeLabel, markedRow(m_typeCodeChangedMarker, m_typeCodeField, m_copyCodesButton));
     form->addRow(m_creatorCodeLabel, markedRow(m_creatorCodeChangedMarker, m_creatorCodeField));
     form->addRow(m_versionLabel, markedRow(nullptr, m_versionField));
@@ -213,12 +213,10 @@ void FinderAttributesController::update(const InfoWindowState& state) {
     m_commentsField->setText(comment.value_or(QString()));
 }
 
+// Whole rows, so that the rows hidden leave no gap of their own.
 void FinderAttributesController::showForkFacts(bool shown) {
-    for (QWidget* widget : {static_cast<QWidget*>(m_dataForkSizeLabel), static_cast<QWidget*>(m_dataForkSizeField),
-                            static_cast<QWidget*>(m_resourceForkSizeLabel),
-                            static_cast<QWidget*>(m_resourceForkSizeField), static_cast<QWidget*>(m_versionLabel),
-                            static_cast<QWidget*>(m_versionField)}) {
-        widget->setVisible(shown);
+    for (QLabel* caption : {m_dataForkSizeLabel, m_resourceForkSizeLabel, m_versionLabel}) {
+        m_form->setRowVisible(caption, shown);
     }
 }
 

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -66,6 +67,7 @@ private:
     QLabel* m_resourceForkSizeField;
     QLabel* m_backupLabel;
     QComboBox* m_backupDatePopup;
+    QFormLayout* m_form = nullptr;
     std::weak_ptr<InfoWindowStore> m_reactor;
 };
 
