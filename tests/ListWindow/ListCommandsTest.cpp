@@ -71,6 +71,32 @@ TEST_F(ListCommandsTest, EditingTheSelectedNameInPlaceRenamesTheItemAndF2StartsT
     EXPECT_EQ(rootNames(list->core()->currentState()), std::vector<QString>{QStringLiteral("edited.txt")});
 }
 
+TEST_F(ListCommandsTest, AClickOnOneOfSeveralSelectedRowsSelectsItAloneAndOnTheOnlySelectedRowEditsIt)
+{
+    file("first.txt");
+    file("second.txt");
+    file("third.txt");
+    ListWindow* list = open(paths({"first.txt", "second.txt", "third.txt"}));
+    QTreeView* outline = list->outlineView();
+    const auto nameCell = [outline](int row) {
+        return outline->visualRect(outline->model()->index(row, ListWindowDataSource2::NameColumn)).center();
+    };
+    const auto editorOpen = [outline] {
+        const auto* editor = outline->findChild<QLineEdit*>();
+        return editor && editor->isVisible();
+    };
+    const int settle = QApplication::doubleClickInterval() + 200;
+
+    select(list, {0, 2});
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, nameCell(2));
+    letEventsRun(settle);
+    EXPECT_FALSE(editorOpen());
+    EXPECT_EQ(names(list->core()->currentState().selectedItems()), std::vector<QString>{QStringLiteral("third.txt")});
+
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, nameCell(2));
+    EXPECT_TRUE(waitFor(editorOpen));
+}
+
 TEST_F(ListCommandsTest, ARenameToTheSameNameIsDoneWithoutAMoveOrAnAlert)
 {
     file("same.txt");
