@@ -473,7 +473,10 @@ void ListWindowDataSource2::sortRoots()
                                     [](const SortDescriptor& d) { return d.column == NameColumn; });
     const bool byLocation = std::any_of(m_sortDescriptors.begin(), m_sortDescriptors.end(),
                                         [](const SortDescriptor& d) { return d.column == LocationColumn; });
-    QCollator collator;
+    // The C locale's collation compares bytes, with no case folding and no numbers by value; the locale-neutral
+    // order of the English collation stands in for it.
+    const QLocale locale;
+    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<SortEntry> entries;

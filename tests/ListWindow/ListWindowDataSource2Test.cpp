@@ -162,6 +162,25 @@ TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableMovesOnlyRootRowsAn
     EXPECT_EQ(rootNames(state).back(), QStringLiteral("a"));
 }
 
+TEST_F(ListWindowDataSource2Test, NamesSortWithoutRegardToCaseAndWithNumbersByValueInTheCLocaleToo)
+{
+    for (const char* name : {"item 10", "Beta", "alpha", "item 9", "Zeta", "beta 2"}) {
+        file(QString::fromUtf8(name));
+    }
+    add(paths({"item 10", "Beta", "alpha", "item 9", "Zeta", "beta 2"}));
+    const QLocale before;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        model()->sort(Model::NameColumn, Qt::AscendingOrder);
+        EXPECT_EQ(rootNames(state), (std::vector<QString>{QStringLiteral("alpha"), QStringLiteral("Beta"),
+                                                          QStringLiteral("beta 2"), QStringLiteral("item 9"),
+                                                          QStringLiteral("item 10"), QStringLiteral("Zeta")}));
+        model()->sort(Model::NameColumn, Qt::DescendingOrder);
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(ListWindowDataSource2Test, SortingKeepsTheViewsSelectionAndExpansion)
 {
     file(QStringLiteral("b"));
