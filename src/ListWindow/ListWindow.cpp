@@ -226,6 +226,13 @@ void ListWindow::windowDidLoad()
 
     QTreeView* outline = m_ui->outlineView;
     outline->setModel(m_core->currentState().dataSource.get());
+    // A folder that stays expanded while its row is made again lists its entries when the outline next lays
+    // out, with no event at the store: the title then counts them at a redraw of its own, after that layout.
+    connect(outline->model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (parent.isValid()) {
+            QMetaObject::invokeMethod(this, [this] { m_core->send(LoadedDataInvalidated()); }, Qt::QueuedConnection);
+        }
+    });
     outline->header()->setSectionResizeMode(ListWindowDataSource2::IconColumn, QHeaderView::Fixed);
     outline->header()->resizeSection(ListWindowDataSource2::IconColumn, 32);
     outline->header()->resizeSection(ListWindowDataSource2::NameColumn, 220);

@@ -4,6 +4,7 @@
 #include "ListFixture.h"
 #include "ListWindow/ListWindow.h"
 #include "ListWindow/ListWindowEvents.h"
+#include "ListWindow/SimpleRename.h"
 #include "Shell/FakeWindowServices.h"
 
 #include <QAction>
@@ -107,6 +108,24 @@ TEST_F(ListWindowTest, TheTitleCountsShownRowsWithGroupingAndAFolderShowsItsTota
     list->core()->send(ItemsAddedEvent(many));
     letEventsRun(20);
     EXPECT_EQ(list->window()->windowTitle(), QStringLiteral("Items: 1,235"));
+}
+
+TEST_F(ListWindowTest, AnExpandedFolderRenamedInPlaceListsItsEntriesAgainAndTheTitleCountsThem)
+{
+    directory("old");
+    file("old/one");
+    file("old/two");
+    ListWindow* list = open(paths({"old"}));
+    QTreeView* outline = list->outlineView();
+    outline->expand(outline->model()->index(0, 0));
+    letEventsRun(20);
+    ASSERT_EQ(list->window()->windowTitle(), QStringLiteral("Items: 3"));
+
+    list->core()->run(SimpleRename{path("old"), QStringLiteral("new")});
+    ASSERT_TRUE(waitFor([&] { return outline->model()->rowCount(outline->model()->index(0, 0)) == 2; }));
+    letEventsRun(20);
+    EXPECT_TRUE(outline->isExpanded(outline->model()->index(0, 0)));
+    EXPECT_EQ(list->window()->windowTitle(), QStringLiteral("Items: 3"));
 }
 
 TEST_F(ListWindowTest, ALateFolderTotalIsDroppedOnceAnotherRowIsSelected)
