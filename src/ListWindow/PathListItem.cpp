@@ -10,7 +10,9 @@
 #include "Utilities/FileSystems.h"
 #include "Utilities/Localizable.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QStyle>
 
 namespace tarrowin {
 
@@ -87,6 +89,11 @@ const QIcon& PathListItem::icon() const
 {
     if (!m_icon) {
         m_icon = Workspace::icon(m_source.toAbsolutePath().url().pathBytes());
+        // The workspace finds no icon for a name that is not text or a link to nothing: the row still shows
+        // what kind of item it is.
+        if (m_icon->isNull() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            m_icon = QApplication::style()->standardIcon(m_isExpandable ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+        }
     }
     return *m_icon;
 }

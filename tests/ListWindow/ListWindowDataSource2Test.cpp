@@ -3,6 +3,7 @@
 #include "ListFixture.h"
 #include "ListWindow/ListWindowEvents.h"
 #include "Shell/RecordingReporter.h"
+#include "Utilities/FileSystems.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -11,6 +12,10 @@
 
 #include <atomic>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarrowin::testing {
 namespace {
@@ -59,6 +64,21 @@ TEST_F(ListWindowDataSource2Test, RowsShowNameSizeDatesAndLocationAndFoldersShow
     EXPECT_TRUE(model()->hasChildren(model()->index(1, 0)));
     EXPECT_FALSE(model()->data(model()->index(0, Model::IconColumn), Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(model()->headerData(Model::SizeColumn, Qt::Horizontal, Model::IdentifierRole), QStringLiteral("size"));
+}
+
+TEST_F(ListWindowDataSource2Test, RowsOfNamesThatAreNotTextAndOfBrokenLinksStillHaveIcons)
+{
+    const QByteArray root = QFile::encodeName(folder);
+    ::close(::open((root + "/caf\xe9.txt").constData(), O_CREAT | O_WRONLY, 0644));
+    ::mkdir((root + "/d\xe9j\xe0").constData(), 0755);
+    ASSERT_EQ(::symlink("/nonexistent/target", (root + "/dangling").constData()), 0);
+    add({Path(FileSystems::defaultSystem(), FileUrl::fromPathBytes(root + "/caf\xe9.txt")),
+         Path(FileSystems::defaultSystem(), FileUrl::fromPathBytes(root + "/d\xe9j\xe0")), path("dangling")});
+    ASSERT_EQ(model()->rootCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(model()->data(model()->index(row, Model::IconColumn), Qt::DecorationRole).value<QIcon>().isNull());
+    }
 }
 
 TEST_F(ListWindowDataSource2Test, AMissingItemStillGivesARowWithUnknownDatesSizeAndVolume)
