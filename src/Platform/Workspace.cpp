@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace tarrowin {
 
 namespace {
@@ -74,7 +76,15 @@ Workspace::RecycleOutcome Workspace::recycle(const QList<QByteArray>& paths) {
 
 QIcon Workspace::icon(const QByteArray& path) {
     static const QFileIconProvider provider;
-    return provider.icon(QFileInfo(QFile::decodeName(path)));
+    const QString name = QFile::decodeName(path);
+    if (QFile::encodeName(name) == path) {
+        return provider.icon(QFileInfo(name));
+    }
+    // A name that is not UTF-8 has no text form that reaches the item, so the item is asked for its kind by its
+    // bytes and gets the icon of that kind.
+    struct stat status {};
+    const bool isFolder = ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    return provider.icon(isFolder ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
 }
 
 } // namespace tarrowin
