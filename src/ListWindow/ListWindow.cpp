@@ -130,6 +130,11 @@ ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m
         m_ui->detailsTabView->widget(page)->setAccessibleName(m_ui->detailsTabView->tabText(page));
     }
     m_ui->detailsTabView->setDocumentMode(true);
+    // Only a folder has a second size line: its place stays while it is hidden, so the outline above keeps its
+    // height as the selection moves between folders and files.
+    QSizePolicy secondSizeLine = m_ui->selectedItemSizePart2->sizePolicy();
+    secondSizeLine.setRetainSizeWhenHidden(true);
+    m_ui->selectedItemSizePart2->setSizePolicy(secondSizeLine);
 
     // Without an icon theme that has them, the style's own images stand in.
     const std::pair<QAction*, QStyle::StandardPixmap> standIns[] = {

@@ -110,6 +110,20 @@ TEST_F(ListWindowTest, TheTitleCountsShownRowsWithGroupingAndAFolderShowsItsTota
     EXPECT_EQ(list->window()->windowTitle(), QStringLiteral("Items: 1,235"));
 }
 
+TEST_F(ListWindowTest, TheOutlineKeepsItsHeightWhileTheSelectionMovesBetweenAFolderAndAFile)
+{
+    directory("folder");
+    file("folder/inside");
+    file("plain.txt");
+    ListWindow* list = open(paths({"folder", "plain.txt"}));
+    ASSERT_TRUE(waitFor([&] { return !text(list, "selectedItemSizePart2").isEmpty(); }));
+    const int withFolder = list->outlineView()->height();
+    select(list, {1});
+    letEventsRun(50);
+    ASSERT_EQ(tab(list), 1);
+    EXPECT_EQ(list->outlineView()->height(), withFolder);
+}
+
 TEST_F(ListWindowTest, AnExpandedFolderRenamedInPlaceListsItsEntriesAgainAndTheTitleCountsThem)
 {
     directory("old");
