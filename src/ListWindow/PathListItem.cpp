@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QStyle>
 
+#include <sys/stat.h>
+
 namespace tarrowin {
 
 namespace {
@@ -68,13 +70,16 @@ std::unique_ptr<PathListItem> PathListItem::make(const std::optional<Path>& path
     }
 
     const FileUrl parentUrl = path->url().deletingLastComponent();
-    auto known = volumeNames.constFind(parentUrl);
+    struct stat status {};
+    const bool present = ::lstat(path->url().pathBytes().constData(), &status) == 0;
+    const std::pair<FileUrl, dev_t> volumeKey{parentUrl, status.st_dev};
+    auto known = present ? volumeNames.constFind(volumeKey) : volumeNames.constEnd();
     if (known == volumeNames.constEnd()) {
         const QString volume = path->fileSystem().volumeName(*path).value_or(
             localized(QStringLiteral("Unknown"), QStringLiteral("FileSystem")));
         // An item that is missing has no volume of its own; its siblings may.
-        if (basic) {
-            known = volumeNames.insert(parentUrl, volume);
+        if (basic && present) {
+            known = volumeNames.insert(volumeKey, volume);
         }
         row->m_fullPath = volume + parentUrl.path();
     } else {

@@ -10,7 +10,10 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace tarrowin {
 
@@ -18,8 +21,9 @@ namespace tarrowin {
 // when the folder is first expanded, and each entry's row is made when the outline first shows it.
 class PathListItem {
 public:
-    // Volume names by parent folder, so that rows made together read the mount table once per folder.
-    using VolumeNames = QHash<FileUrl, QString>;
+    // Volume names by parent folder and the device of the items in it, so that rows made together read the mount
+    // table once per folder; an item on another device than its siblings (a mount point) is on a volume of its own.
+    using VolumeNames = QHash<std::pair<FileUrl, dev_t>, QString>;
 
     // No row without a path. Any thread.
     static std::unique_ptr<PathListItem> make(const std::optional<Path>& path);

@@ -81,6 +81,19 @@ TEST_F(ListWindowDataSource2Test, RowsOfNamesThatAreNotTextAndOfBrokenLinksStill
     }
 }
 
+TEST(PathListItemVolumeTest, AMountPointMadeBesideItsSiblingsLeavesThemOnTheirOwnVolume)
+{
+    // /proc is a volume of its own inside "/"; the folders beside it are on the start-up volume.
+    const Path proc = Path(FileSystems::defaultSystem(), FileUrl::fromPath(QStringLiteral("/proc")));
+    const Path usr = Path(FileSystems::defaultSystem(), FileUrl::fromPath(QStringLiteral("/usr")));
+    PathListItem::VolumeNames together;
+    const auto procRow = PathListItem::make(proc, together);
+    const auto usrRow = PathListItem::make(usr, together);
+    EXPECT_EQ(usrRow->fullPath(), PathListItem::make(usr)->fullPath());
+    EXPECT_EQ(procRow->fullPath(), PathListItem::make(proc)->fullPath());
+    EXPECT_NE(usrRow->fullPath(), procRow->fullPath());
+}
+
 TEST_F(ListWindowDataSource2Test, AMissingItemStillGivesARowWithUnknownDatesSizeAndVolume)
 {
     const auto reporter = RecordingReporter::install();
