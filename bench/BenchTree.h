@@ -165,11 +165,15 @@ inline double median(std::vector<double> values)
 }
 
 // Each side once as warm-up, then the rounds, the order of the sides turned round every round. Prints each
-// side's median and spread, and gives the medians in the sides' order.
-inline std::vector<double> alternate(std::vector<Side>& sides)
+// side's median and spread, and gives the medians in the sides' order. `untimed` runs after every work, outside
+// the time taken (such as ending a program whose start was timed).
+inline std::vector<double> alternate(std::vector<Side>& sides, const std::function<void()>& untimed = {})
 {
-    for (Side& side : sides)
+    for (Side& side : sides) {
         side.work();
+        if (untimed)
+            untimed();
+    }
     const int count = rounds();
     for (int round = 0; round < count; ++round) {
         for (size_t step = 0; step < sides.size(); ++step) {
@@ -178,6 +182,8 @@ inline std::vector<double> alternate(std::vector<Side>& sides)
             side.work();
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
             side.milliseconds.push_back(took.count());
+            if (untimed)
+                untimed();
         }
     }
     std::vector<double> medians;

@@ -15,7 +15,19 @@
 
 namespace {
 
-// Launches the program and waits until a window of its own is mapped at the top of the screen; then ends it.
+// The program launched last, still running.
+pid_t launched = 0;
+
+// Ends the program launched last. Not timed: how long a program takes to quit is no part of its start-up, and
+// Tarrowin quits in order on SIGTERM (its log written out) where the bare window dies at once.
+void endLaunched()
+{
+    ::kill(launched, SIGTERM);
+    int status = 0;
+    ::waitpid(launched, &status, 0);
+}
+
+// Launches the program and waits until a window of its own is mapped at the top of the screen.
 void launchUntilMapped(Display* display, const char* program)
 {
     XSync(display, True);
@@ -42,10 +54,9 @@ void launchUntilMapped(Display* display, const char* program)
             ::poll(&descriptor, 1, 100);
         }
     }
-    ::kill(child, SIGTERM);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    launched = child;
     if (!mapped) {
+        endLaunched();
         std::fprintf(stderr, "%s showed no window\n", program);
         std::exit(1);
     }
@@ -83,7 +94,7 @@ int main()
         {"Tarrowin, nothing to open", [display] { launchUntilMapped(display, TARROWIN_PROGRAM); }, {}},
         {"bare Qt window with menu bar", [display] { launchUntilMapped(display, BARE_MENU_WINDOW_PROGRAM); }, {}},
     };
-    const std::vector<double> medians = bench::alternate(sides);
+    const std::vector<double> medians = bench::alternate(sides, endLaunched);
     std::printf("start-up with nothing to open / bare Qt window with a menu bar (median): %.2f\n",
                 medians[0] / medians[1]);
     XCloseDisplay(display);
