@@ -31,6 +31,9 @@ const QEvent::Type workArrived = QEvent::Type(QEvent::registerEventType());
 class WorkArrived final : public QEvent {
 public:
     WorkArrived() : QEvent(workArrived) {}
+    // An announcement still waiting when the application ends is freed unread on the main thread: taking the
+    // mailbox's lock orders that after the posting thread made it, as reading the announcement does.
+    ~WorkArrived() override { const std::lock_guard lock(mailbox().mutex); }
 };
 
 class MailboxReader final : public QObject {
