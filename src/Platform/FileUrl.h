@@ -38,6 +38,9 @@ public:
     std::optional<FileUrl> appending(const QByteArray& name, bool isDirectory) const;
 
     bool isEmpty() const { return m_bytes.isEmpty(); }
+    // The bytes hold a NUL: the system calls would see a shorter path naming another item, so no file
+    // operation may take such a URL.
+    bool holdsNul() const { return m_bytes.contains('\0'); }
     // The URL ends in "/".
     bool hasDirectoryPath() const { return m_bytes.endsWith('/'); }
 
