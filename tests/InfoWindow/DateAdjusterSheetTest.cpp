@@ -1,5 +1,7 @@
 #include "InfoWindow/DateAdjusterSheet.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -108,6 +110,49 @@ TEST_F(DateAdjusterSheetTest, CancellingAnswersNothingOnceWhateverTheSteppersSho
     ASSERT_EQ(answers.size(), 1U);
     EXPECT_FALSE(answers.front().has_value());
     EXPECT_FALSE(sheet->sheet()->isVisible());
+}
+
+// The focused button answers Return: Reset only resets, Cancel only cancels; elsewhere Return applies.
+TEST_F(DateAdjusterSheetTest, ReturnPressesTheFocusedButtonAndOtherwiseApplies) {
+    const QDateTime start = utc("2023-05-10T08:00:00Z");
+    struct Case {
+        const char* focused;
+        std::size_t answers;
+        std::optional<QDateTime> answer;
+        bool open;
+    };
+    for (const Case& c : {Case{"resetButton", 0, std::nullopt, true}, Case{"cancelButton", 1, std::nullopt, false},
+                          Case{"applyButton", 1, start.addDays(2), false},
+                          Case{"hourStepper", 1, start.addDays(2), false}}) {
+        answers.clear();
+        open(TimestampType::Modified, start);
+        step("dayStepper", 2);
+        QApplication::setActiveWindow(sheet->sheet());
+        auto* focused = sheet->sheet()->findChild<QWidget*>(c.focused);
+        focused->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focused) << c.focused;
+        QTest::keyClick(focused, Qt::Key_Return);
+        ASSERT_EQ(answers.size(), c.answers) << c.focused;
+        if (c.answers > 0) {
+            EXPECT_EQ(answers.front(), c.answer) << c.focused;
+        }
+        EXPECT_EQ(sheet->sheet()->isVisible(), c.open) << c.focused;
+        if (c.open) {
+            EXPECT_EQ(label("days"), QStringLiteral("0")) << "Reset set the steppers back";
+        }
+    }
+}
+
+TEST_F(DateAdjusterSheetTest, EachStepperIsNamedByItsUnitForScreenReaders) {
+    open(TimestampType::Modified, utc("2023-05-10T08:00:00Z"));
+    for (const auto& [name, unit] : {std::pair{"yearStepper", "Years"}, std::pair{"monthStepper", "Months"},
+                                     std::pair{"dayStepper", "Days"}, std::pair{"hourStepper", "Hours"},
+                                     std::pair{"minuteStepper", "Minutes"}, std::pair{"secondStepper", "Seconds"}}) {
+        QAccessibleInterface* stepper =
+            QAccessible::queryAccessibleInterface(sheet->sheet()->findChild<QSpinBox*>(name));
+        ASSERT_NE(stepper, nullptr);
+        EXPECT_EQ(stepper->text(QAccessible::Name), QString::fromLatin1(unit));
+    }
 }
 
 TEST_F(DateAdjusterSheetTest, NoDateBeyondTheCalendarAndApplyWaits) {

@@ -1,5 +1,7 @@
 #include "InfoWindow/DatePickerSheetController.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -94,6 +96,36 @@ TEST_F(DatePickerSheetTest, CancellingAnswersNothingOnce) {
     QTest::keyClick(picker->sheet(), Qt::Key_Escape);
     ASSERT_EQ(answers.size(), 1U);
     EXPECT_FALSE(answers.front().has_value());
+}
+
+// The focused button answers Return; Return elsewhere goes to Save, the default button.
+TEST_F(DatePickerSheetTest, ReturnPressesTheFocusedButtonAndOtherwiseSaves) {
+    struct Case {
+        const char* focused;
+        bool saved;
+    };
+    for (const Case& c : {Case{"cancelButton", false}, Case{"saveButton", true}, Case{"timePicker", true},
+                          Case{"datePicker", true}}) {
+        answers.clear();
+        open(EditableField::modified, utc("2023-05-10T08:15:30Z"));
+        QApplication::setActiveWindow(picker->sheet());
+        auto* focused = child<QWidget>(c.focused);
+        focused->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focused) << c.focused;
+        QTest::keyClick(focused, Qt::Key_Return);
+        ASSERT_EQ(answers.size(), 1U) << c.focused;
+        EXPECT_EQ(answers.front().has_value(), c.saved) << c.focused;
+        EXPECT_EQ(picker->sheet()->result(), c.saved ? 1 : 0) << c.focused;
+    }
+}
+
+TEST_F(DatePickerSheetTest, TheDayAndTimeFieldsAreNamedForScreenReaders) {
+    open(EditableField::modified, utc("2023-05-10T08:15:30Z"));
+    for (const auto& [name, label] : {std::pair{"datePicker", "Day"}, std::pair{"timePicker", "Time"}}) {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(child<QWidget>(name));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(QAccessible::Name), QString::fromLatin1(label));
+    }
 }
 
 TEST_F(DatePickerSheetTest, AFieldThatIsNoDateClosesTheSheetWithoutAnAnswer) {
