@@ -1,13 +1,24 @@
 #include "Controls/ImmutableButton.h"
 
+#include "Controls/ImmutableButtonAccessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace tarrowin {
 
-ImmutableButton::ImmutableButton(QWidget* parent) : QCheckBox(parent) {}
+ImmutableButton::ImmutableButton(QWidget* parent) : QCheckBox(parent) { becomeReadOnly(); }
 
-ImmutableButton::ImmutableButton(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
+ImmutableButton::ImmutableButton(const QString& text, QWidget* parent) : QCheckBox(text, parent) { becomeReadOnly(); }
+
+// Read like the other values that cannot be changed: not in the Tab order, and read-only to screen readers.
+void ImmutableButton::becomeReadOnly() {
+    setFocusPolicy(Qt::NoFocus);
+    ImmutableButtonAccessible::adopt(this);
+}
+
+// click() toggles a check box whoever calls it; this one keeps what the program set.
+void ImmutableButton::nextCheckState() {}
 
 void ImmutableButton::mousePressEvent(QMouseEvent* event) { event->accept(); }
 

@@ -5,7 +5,7 @@
 namespace tarrowin {
 
 // A check box that shows a fact the user cannot change here: neither clicks nor keys change its state or send
-// its action. The program sets its state with setChecked.
+// its action, nor does the accessibility tree. The program sets its state with setChecked.
 class ImmutableButton : public QCheckBox {
     Q_OBJECT
 public:
@@ -19,6 +19,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool hitButton(const QPoint& position) const override;
+    void nextCheckState() override;
+
+private:
+    void becomeReadOnly();
 };
 
 } // namespace tarrowin

@@ -4,6 +4,8 @@
 #include "Controls/LocalizedControls.h"
 #include "Controls/LocalizedTextField.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -135,4 +137,32 @@ TEST(ImmutableButton, NeitherClicksNorKeysChangeItOrSendItsAction) {
     EXPECT_EQ(toggled.count(), 0);
     box.setChecked(false);
     EXPECT_FALSE(box.isChecked()) << "the program still sets it";
+}
+
+TEST(ImmutableButton, TheAccessibilityTreeReadsItAsReadOnlyAndCannotToggleIt) {
+    QWidget window;
+    auto* box = new ImmutableButton(QStringLiteral("Package"), &window);
+    box->setChecked(true);
+    window.show();
+    QSignalSpy toggled(box, &QAbstractButton::toggled);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::CheckBox);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Package"));
+    EXPECT_TRUE(accessible->state().checked);
+    EXPECT_TRUE(accessible->state().readOnly);
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().isEmpty());
+    for (const QString& action : {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
+        actions->doAction(action);
+    }
+    box->click();
+    QTest::qWait(200);
+
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(accessible->state().checked);
+    EXPECT_EQ(toggled.count(), 0);
+    EXPECT_EQ(box->focusPolicy(), Qt::NoFocus) << "out of the Tab order, like the other values that only show";
 }
