@@ -5,6 +5,7 @@
 #include "Components/TokenField.h"
 #include "Formatters/FileSizeFormatter.h"
 #include "InfoWindow/ChangedMarker.h"
+#include "InfoWindow/ChoiceOnlyFromList.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/SectionHelpers.h"
 #include "InfoWindow/UpdateDate.h"
@@ -98,6 +99,8 @@ BasicInfoController::BasicInfoController(QWidget* container, QObject* parent)
       m_accessedModifiedMarker(new ChangedMarker(QStringLiteral("accessedModifiedMarker"), container)) {
     m_nameField->setObjectName(QStringLiteral("nameField"));
     m_nameField->setProperty("tag", static_cast<int>(EditableField::name));
+    // The field has no caption: the icon beside it says what it is to the eye.
+    nameByCaption(m_nameField, tr("Name"));
     m_iconButton->setObjectName(QStringLiteral("iconButton"));
     m_iconButton->setFixedSize(iconSize, iconSize);
     m_kindLabel->setObjectName(QStringLiteral("kindLabel"));
@@ -119,11 +122,11 @@ BasicInfoController::BasicInfoController(QWidget* container, QObject* parent)
     form->addRow(iconRow);
     form->addRow(tr("Kind:"), markedRow(nullptr, m_kindLabel));
     form->addRow(tr("Where:"), markedRow(nullptr, m_locationField));
-    form->addRow(tr("Tags:"), markedRow(m_tagsModifiedMarker, m_tagTokenField));
+    addNamedRow(form, tr("Tags:"), m_tagsModifiedMarker, m_tagTokenField);
     form->addRow(tr("Size:"), markedRow(nullptr, m_totalSizeField));
-    form->addRow(tr("Created:"), markedRow(m_createdModifiedMarker, m_createdField));
-    form->addRow(tr("Modified:"), markedRow(m_modifiedModifiedMarker, m_modifiedField));
-    form->addRow(tr("Accessed:"), markedRow(m_accessedModifiedMarker, m_accessedField));
+    addNamedRow(form, tr("Created:"), m_createdModifiedMarker, m_createdField);
+    addNamedRow(form, tr("Modified:"), m_modifiedModifiedMarker, m_modifiedField);
+    addNamedRow(form, tr("Accessed:"), m_accessedModifiedMarker, m_accessedField);
     placeSection(container, form);
 
     connect(m_nameField, &QLineEdit::editingFinished, this, &BasicInfoController::nameEditingFinished);
@@ -143,6 +146,7 @@ QComboBox* BasicInfoController::makeDatePopup(const QString& objectName, Editabl
     popup->addItem(tr("Adjust Date..."));
     setRowShown(popup, copyItemIndex, false);
     connect(popup, &QComboBox::activated, this, &BasicInfoController::onDateChanged);
+    ChoiceOnlyFromList::install(popup);
     return popup;
 }
 

@@ -51,6 +51,9 @@ public:
 
     void update(const InfoWindowState& state);
 
+    // The field of the item's name, where the window's focus starts.
+    QLineEdit* nameField() const { return m_nameField; }
+
     // Token texts are the tag's name, "|" and its colour's hex text (nothing after "|" without a colour).
     QStringList completions(const QString& substring, int tokenIndex) override;
     std::optional<QString> displayString(const QVariant& representedObject) override;

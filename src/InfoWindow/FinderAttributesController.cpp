@@ -114,6 +114,10 @@ FinderAttributesController::FinderAttributesController(QWidget* container, QObje
             &FinderAttributesController::copyCreatorAndFileType);
     m_copyCodesButton->setMenu(copyMenu);
 
+    // The values that are text read as themselves; the pop-ups would read as the value they show.
+    nameByCaption(m_typeCodeField, m_typeCodeLabel->text());
+    nameByCaption(m_creatorCodeField, m_creatorCodeLabel->text());
+    nameByCaption(m_backupDatePopup, m_backupLabel->text());
     auto* form = m_form = new QFormLayout;
     form->addRow(m_typeCodeLabel, markedRow(m_typeCodeChangedMarker, m_typeCodeField, m_copyCodesButton));
     form->addRow(m_creatorCodeLabel, markedRow(m_creatorCodeChangedMarker, m_creatorCodeField));
@@ -153,6 +157,8 @@ void FinderAttributesController::update(const InfoWindowState& state) {
 
     const bool regular = Files::type(item) == FileType::regular;
     showForkFacts(regular);
+    // Only a file has codes to take from another.
+    m_copyCodesButton->setEnabled(regular);
     if (!regular) {
         // The codes of the item shown before are no answer for this one.
         m_creatorCodeField->clear();
@@ -223,6 +229,7 @@ void FinderAttributesController::showForkFacts(bool shown) {
 // An item that can no longer be read shows nothing rather than what the item before it had.
 void FinderAttributesController::showNothing() {
     showForkFacts(false);
+    m_copyCodesButton->setEnabled(false);
     m_creatorCodeField->clear();
     m_creatorCodeField->setEditText(QString());
     m_creatorCodeField->setEnabled(false);

@@ -8,6 +8,7 @@
 #include "Utilities/FileSystem.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLayout>
@@ -39,7 +40,8 @@ FlagAttributesController::FlagAttributesController(QWidget* container, QObject* 
     placeSection(container, form);
 
     for (QCheckBox* checkbox : {m_extensionHiddenCheckbox, m_invisibleCheckbox}) {
-        connect(checkbox, &QCheckBox::clicked, this, &FlagAttributesController::onFlagToggled);
+        // Toggled, not clicked: the accessibility tree's toggle action sets the state without a click.
+        connect(checkbox, &QCheckBox::toggled, this, &FlagAttributesController::onFlagToggled);
     }
 }
 
@@ -52,6 +54,8 @@ void FlagAttributesController::update(const InfoWindowState& state) {
     const auto basic = shown->fileSystem().basicAttributes(*shown);
     const auto show = [&](QCheckBox* checkbox, ChangedMarker* marker, EditableField field, bool onDisk) {
         const auto pending = pendingValue<bool>(state.changes, field);
+        // Showing the state is no edit.
+        const QSignalBlocker blocker(checkbox);
         checkbox->setEnabled(basic != nullptr);
         checkbox->setChecked(pending.value_or(onDisk));
         marker->setVisible(pending.has_value());

@@ -70,14 +70,11 @@ PermissionsController::PermissionsController(QWidget* container, QObject* parent
     fillAccessPopup(m_globalPermissionsPopup, globalClass);
 
     auto* form = new QFormLayout;
-    const auto addRow = [form](const QString& caption, ChangedMarker* marker, QComboBox* popup) {
-        form->addRow(caption, markedRow(marker, popup));
-    };
-    addRow(tr("Owner:"), m_ownerChangedMarker, m_ownerPopup);
-    addRow(tr("Group:"), m_groupChangedMarker, m_groupPopup);
-    addRow(tr("Owner access:"), m_ownerPermissionsChangedMarker, m_ownerPermissionsPopup);
-    addRow(tr("Group access:"), m_groupPermissionsChangedMarker, m_groupPermissionsPopup);
-    addRow(tr("Everyone:"), m_globalPermissionsChangedMarker, m_globalPermissionsPopup);
+    addNamedRow(form, tr("Owner:"), m_ownerChangedMarker, m_ownerPopup);
+    addNamedRow(form, tr("Group:"), m_groupChangedMarker, m_groupPopup);
+    addNamedRow(form, tr("Owner access:"), m_ownerPermissionsChangedMarker, m_ownerPermissionsPopup);
+    addNamedRow(form, tr("Group access:"), m_groupPermissionsChangedMarker, m_groupPermissionsPopup);
+    addNamedRow(form, tr("Everyone:"), m_globalPermissionsChangedMarker, m_globalPermissionsPopup);
     placeSection(container, form);
 }
 

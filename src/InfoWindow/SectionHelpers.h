@@ -4,12 +4,14 @@
 #include "InfoWindow/InfoWindowState.h"
 
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QObject>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace tarrowin {
 
@@ -31,8 +33,19 @@ class ChangedMarker;
 // the same x), the control stretched, and an extra control after it.
 QHBoxLayout* markedRow(ChangedMarker* marker, QWidget* control, QWidget* extra = nullptr);
 
+// Names the control for screen readers by its form caption, without the caption's colon: a pop-up would be
+// read by the value it shows, a field by nothing at all. Not for labels, which read as their text.
+void nameByCaption(QWidget* control, const QString& caption);
+
+// A form row of a captioned value, marked as markedRow does, its control named by the caption.
+void addNamedRow(QFormLayout* form, const QString& caption, ChangedMarker* marker, QWidget* control,
+                 QWidget* extra = nullptr);
+
 // A caption that holds no text, for a form row whose value (a group of check boxes) starts in the value column.
 QWidget* emptyCaption(QWidget* container);
+
+// The controls that Tab stops at, in the order the layout shows them (rows top to bottom, each left to right).
+std::vector<QWidget*> focusChain(QLayout* layout);
 
 // Gives the captions of every form below the root one width, the widest caption's, so that all sections share
 // one column of captions and one column of values.

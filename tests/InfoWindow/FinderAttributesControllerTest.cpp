@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace tarrowin::testing {
@@ -29,6 +30,7 @@ TEST_F(FinderAttributesControllerTest, AFolderHidesTheForkFactsAndARegularFileSh
     EXPECT_EQ(text(child<QLabel>("resourceForkSizeField")), QStringLiteral("No resource fork"));
     EXPECT_EQ(text(child<QLabel>("versionField")), QStringLiteral("<no version information available>"));
     EXPECT_EQ(child<QComboBox>("backupDatePopup")->itemText(0), QStringLiteral("No Backup Date"));
+    EXPECT_TRUE(child<QPushButton>("copyCodesButton")->isEnabled());
 
     store->send(SelectedPathUpdated(folderItem));
     redraw();
@@ -38,6 +40,7 @@ TEST_F(FinderAttributesControllerTest, AFolderHidesTheForkFactsAndARegularFileSh
     }
     EXPECT_FALSE(child<QComboBox>("typeCodeField")->isEnabled());
     EXPECT_FALSE(child<QComboBox>("creatorCodeField")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("copyCodesButton")->isEnabled()) << "a folder has no codes to take either";
     // Disabled, the code controls keep nothing of the file shown before.
     EXPECT_TRUE(child<QComboBox>("typeCodeField")->currentText().isEmpty());
     EXPECT_TRUE(child<QComboBox>("creatorCodeField")->currentText().isEmpty());
@@ -45,6 +48,7 @@ TEST_F(FinderAttributesControllerTest, AFolderHidesTheForkFactsAndARegularFileSh
 
     store->send(SelectedPathUpdated(pathOf(coded)));
     redraw();
+    EXPECT_TRUE(child<QPushButton>("copyCodesButton")->isEnabled());
     EXPECT_TRUE(shown("dataForkSizeField"));
     EXPECT_TRUE(shown("versionField"));
 }
