@@ -1,5 +1,8 @@
 #include "InfoWindow/AcceptChanges.h"
 
+#include "AppDelegate.h"
+#include "ApplicationEvents.h"
+
 #include "Components/LogBackend.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "Platform/FileSystemError.h"
@@ -231,6 +234,12 @@ bool AcceptChanges::apply(const InfoWindowState& state, const std::shared_ptr<In
         replacement = Path(parent.fileSystem(), parent.url().appending(*newName).value_or(destination.url()));
     }
     core->send(ChangesApplied(replacement));
+    if (replacement) {
+        // Every other window showing the item follows it to its new name.
+        if (auto* delegate = AppDelegate::shared()) {
+            delegate->reactor->send(ApplicationEvents::itemsRenamed({{path, *replacement}}));
+        }
+    }
     return true;
 }
 

@@ -2,11 +2,15 @@
 
 #include "Components/MainThread.h"
 #include "InfoWindow/AcceptChanges.h"
+#include "InfoWindow/ChoiceOnlyFromList.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/ItemPickerModel.h"
+#include "InfoWindow/PendingChangesAlert.h"
+#include "InfoWindow/SectionHelpers.h"
 #include "InfoWindow/SaveAndClose.h"
 #include "Utilities/Localizable.h"
 
+#include <QAccessible>
 #include <QSignalBlocker>
 
 namespace tarrowin {
@@ -46,6 +50,8 @@ ButtonBarController::ButtonBarController(const Controls& controls, QObject* pare
         m_filePicker->setMinimumContentsLength(20);
         // Only a choice of the user's: redrawing the picker must not choose anything.
         connect(m_filePicker, &QComboBox::activated, this, &ButtonBarController::changeSelectedPath);
+        ChoiceOnlyFromList::install(m_filePicker);
+        nameByCaption(m_filePicker, localizedText("Item"));
     }
 }
 
@@ -81,10 +87,19 @@ void ButtonBarController::update(const InfoWindowState& state)
         m_filePicker->setCurrentIndex(state.displayed);
     }
     if (m_applyFailureLabel) {
+        const QString failure = state.applyFailure
+                                    ? localizedText("The changes were not applied: %1").arg(*state.applyFailure)
+                                    : QString();
+        const bool newFailure = !failure.isEmpty() && failure != m_applyFailureLabel->text();
         m_applyFailureLabel->setVisible(state.applyFailure.has_value());
-        m_applyFailureLabel->setText(state.applyFailure
-                                         ? localizedText("The changes were not applied: %1").arg(*state.applyFailure)
-                                         : QString());
+        m_applyFailureLabel->setText(failure);
+        if (newFailure) {
+            // Said once when it happens, and where the focus is, so that a screen reader reads it out.
+            m_applyFailureLabel->setFocusPolicy(Qt::StrongFocus);
+            m_applyFailureLabel->setFocus(Qt::OtherFocusReason);
+            QAccessibleEvent alert(m_applyFailureLabel.data(), QAccessible::Alert);
+            QAccessible::updateAccessibility(&alert);
+        }
     }
 }
 
@@ -98,7 +113,32 @@ void ButtonBarController::changeSelectedPath(int index)
     if (chosen.metaType() != QMetaType::fromType<Path>()) {
         return;
     }
-    reactor->send(SelectedPathUpdated(chosen.value<Path>()));
+    const Path path = chosen.value<Path>();
+    const InfoWindowState state = reactor->currentState();
+    const auto shown = state.shownPath();
+    if (state.changes.empty() || !shown || *shown == path) {
+        reactor->send(SelectedPathUpdated(path));
+        return;
+    }
+    // The edits belong to the item shown: the picker stays on it until the user says what becomes of them.
+    {
+        const QSignalBlocker blocker(m_filePicker);
+        m_filePicker->setCurrentIndex(state.displayed);
+    }
+    std::weak_ptr<InfoWindowStore> weakReactor = m_reactor;
+    PendingChangesAlert::ask(state.window, InfoWindowState::nameOf(*shown),
+                             [weakReactor, path](PendingChangesAlert::Answer answer) {
+                                 const auto store = weakReactor.lock();
+                                 if (!store || answer == PendingChangesAlert::Answer::keep) {
+                                     return;
+                                 }
+                                 // A failed Apply keeps the item and its edits, with the reason shown.
+                                 if (answer == PendingChangesAlert::Answer::apply &&
+                                     !AcceptChanges::apply(store->currentState(), store)) {
+                                     return;
+                                 }
+                                 store->send(SelectedPathUpdated(path));
+                             });
 }
 
 void ButtonBarController::revertChanges()

@@ -9,14 +9,19 @@
 #include "InfoWindow/FlagAttributesController.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/InfoWindowToolbarController.h"
+#include "InfoWindow/PendingChangesAlert.h"
 #include "InfoWindow/PermissionsController.h"
+#include "InfoWindow/SaveAndClose.h"
 #include "InfoWindow/SectionHelpers.h"
 #include "Components/Concurrency.h"
 #include "ItemsTrashed.h"
 #include "Utilities/Localizable.h"
 #include "ui_FileInfoWindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -43,13 +48,85 @@ InfoWindow::InfoWindow()
     controls.filePicker = m_ui->filePicker;
     controls.applyFailureLabel = m_ui->applyFailureLabel;
     m_buttons = new ButtonBarController(controls, this);
-    connect(m_ui->cancelButton, &QPushButton::clicked, m_window, &QWidget::close);
+    // Cancel drops the edits by its name; the other ways to close ask about them first.
+    connect(m_ui->cancelButton, &QPushButton::clicked, m_window, [this] {
+        m_core->send(StateReset());
+        m_window->close();
+    });
+    // Escape is the window's Cancel, asking as closing does while edits are pending.
+    auto* escape = new QShortcut(QKeySequence::Cancel, m_window);
+    connect(escape, &QShortcut::activated, m_window, &QWidget::close);
+    m_window->installEventFilter(this);
     m_basic = new BasicInfoController(m_ui->basicInfoSection, this);
     m_finder = new FinderAttributesController(m_ui->finderAttributesSection, this);
     m_flags = new FlagAttributesController(m_ui->flagAttributesSection, this);
     m_toolbar = new InfoWindowToolbarController(m_window, this);
     m_permissions = new PermissionsController(m_ui->permissionsSection, this);
     alignCaptions(m_ui->sectionsContainer);
+    orderFocus();
+    // Tab into a section scrolled out of sight brings it into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_ui->sectionsContainer->isAncestorOf(now)) {
+            m_ui->sectionsScrollArea->ensureWidgetVisible(now);
+        }
+    });
+}
+
+// Tab moves as the eye reads the window: the toolbar, each section from top to bottom, then the bottom bar. The
+// sections' controls are made after the window's own, so without this Tab would leave the name field for the
+// bottom bar.
+void InfoWindow::orderFocus()
+{
+    std::vector<QWidget*> chain;
+    for (QAction* item : m_toolbar->toolbar()->actions()) {
+        if (QWidget* button = m_toolbar->toolbar()->widgetForAction(item)) {
+            chain.push_back(button);
+        }
+    }
+    const std::vector<QWidget*> sections = focusChain(m_ui->sectionsContainer->layout());
+    chain.insert(chain.end(), sections.begin(), sections.end());
+    const std::vector<QWidget*> bottom = focusChain(m_ui->buttonBar->layout());
+    chain.insert(chain.end(), bottom.begin(), bottom.end());
+    for (std::size_t index = 1; index < chain.size(); ++index) {
+        QWidget::setTabOrder(chain[index - 1], chain[index]);
+    }
+    // The window opens on what is most often changed, its item's name.
+    m_basic->nameField()->setFocus(Qt::OtherFocusReason);
+}
+
+bool InfoWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Close && !m_core->currentState().changes.empty()) {
+        event->ignore();
+        askBeforeClosing();
+        return true;
+    }
+    return WindowController::eventFilter(watched, event);
+}
+
+// The window stays open with its edits unless the user lets them go or they were all applied.
+void InfoWindow::askBeforeClosing()
+{
+    const auto shown = m_core->currentState().shownPath();
+    if (!shown) {
+        return;
+    }
+    const QPointer<InfoWindow> self = this;
+    PendingChangesAlert::ask(m_window, InfoWindowState::nameOf(*shown), [self](PendingChangesAlert::Answer answer) {
+        if (!self) {
+            return;
+        }
+        switch (answer) {
+        case PendingChangesAlert::Answer::apply:
+            self->m_core->run(SaveAndClose(self->m_ui->cancelButton));
+            break;
+        case PendingChangesAlert::Answer::discard:
+            self->m_ui->cancelButton->click();
+            break;
+        case PendingChangesAlert::Answer::keep:
+            break;
+        }
+    });
 }
 
 // Wide enough for every toolbar item, tall enough for every section where the screen allows, with room left for

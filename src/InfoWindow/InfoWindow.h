@@ -44,8 +44,11 @@ public:
 protected:
     void windowDidLoad() override;
     void windowWillClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void orderFocus();
+    void askBeforeClosing();
     void wireSections();
     void sizeToScreen();
     static void showTrashFailure(QWidget* window, const QString& name, const QString& reason);

@@ -1,6 +1,7 @@
 #include "InfoWindow/InfoWindowToolbarController.h"
 
 #include "Controls/LocalizableToolBarItem.h"
+#include "Controls/MenuButtonAccessible.h"
 #include "Controls/ThemeIcon.h"
 #include "GlobalCommands.h"
 #include "InfoWindow/CopyAttribute.h"
@@ -12,6 +13,7 @@
 #include "Utilities/Localizable.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
@@ -76,17 +78,44 @@ InfoWindowToolbarController::InfoWindowToolbarController(QMainWindow* window, QO
         item->setObjectName(objectName);
         item->setTable(QString::fromLatin1(tableName));
         item->setIcon(ThemeIcon::named(iconName));
-        item->setMenu(menu);
         item->awakeFromNib();
         m_toolbar->addAction(item);
         if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(item))) {
             button->setPopupMode(QToolButton::InstantPopup);
+            // The button's own menu, not its action's: the accessibility tree offers to open only the button's.
+            button->setMenu(menu);
+            MenuButtonAccessible::adopt(button);
         }
     };
     menuButton(QStringLiteral("openInListItem"), QStringLiteral("Open in List"), QStringLiteral("view-list"),
                m_openInListMenu);
     menuButton(QStringLiteral("copyAttributeItem"), QStringLiteral("Copy Attribute"), QStringLiteral("edit-paste"),
                m_copyAttributeMenu);
+
+    // Toolbar buttons take no focus by default, which leaves their commands out of reach of the keyboard.
+    for (QAction* item : m_toolbar->actions()) {
+        if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(item))) {
+            button->setFocusPolicy(Qt::TabFocus);
+            button->installEventFilter(this);
+        }
+    }
+}
+
+// Return presses a focused toolbar button as Space does, and opens the menu of a menu button.
+bool InfoWindowToolbarController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (button->menu()) {
+                button->showMenu();
+            } else {
+                button->click();
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QAction* InfoWindowToolbarController::toolbarItem(const QString& objectName, const QString& label,

@@ -50,6 +50,9 @@ public slots:
     // Enables the Open in List choices for the item shown now.
     void updateOpenInListMenu();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QAction* toolbarItem(const QString& objectName, const QString& label, const QString& iconName,
                          void (InfoWindowToolbarController::*slot)());

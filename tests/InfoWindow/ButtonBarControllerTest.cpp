@@ -2,9 +2,12 @@
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindowFixture.h"
 #include "ApplicationEvents.h"
+#include "Helpers/AlertAnswerer.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -83,12 +86,45 @@ TEST_F(ButtonBarControllerTest, PicksTheShownItemAmongSeveral)
         EXPECT_EQ(controls.filePicker->itemData(index).value<Path>(), three[static_cast<std::size_t>(index)]);
     }
 
-    core->send(FieldUpdated(EditableField::icon, FieldValue(QStringLiteral("any"))));
     controls.filePicker->setCurrentIndex(1);
     emit controls.filePicker->activated(1);
     EXPECT_EQ(core->currentState().displayed, 1);
-    EXPECT_TRUE(core->currentState().changes.empty()) << "the first item's changes are discarded";
     EXPECT_EQ(controls.filePicker->currentIndex(), 1) << "the picker stays on the shown item";
+}
+
+// A typed name is not lost by picking another item: the user applies it, lets it go, or stays.
+TEST_F(ButtonBarControllerTest, PickingAnotherItemWithPendingEditsAsksWhatBecomesOfThem)
+{
+    struct Case {
+        QString answer;
+        int displayed;
+        bool editKept;
+        bool renamed;
+    };
+    int run = 0;
+    for (const Case& c : {Case{QStringLiteral("Cancel"), 0, true, false},
+                          Case{QStringLiteral("Don\u2019t Apply"), 1, false, false},
+                          Case{QStringLiteral("Apply"), 1, false, true}}) {
+        const QString first = QStringLiteral("first-%1").arg(run);
+        const QString typed = QStringLiteral("typed-%1").arg(run++);
+        open({pathOf(file(first)), pathOf(file(first + QStringLiteral("-other")))});
+        core->send(FieldUpdated(EditableField::name, FieldValue(typed)));
+
+        AlertAnswerer answerer(c.answer);
+        controls.filePicker->setCurrentIndex(1);
+        emit controls.filePicker->activated(1);
+        EXPECT_EQ(controls.filePicker->currentIndex(), 0) << "nothing switches before the answer";
+        ASSERT_TRUE(answerer.waitUntilAnswered()) << c.answer.toStdString();
+        EXPECT_EQ(answerer.seen().text,
+                  QStringLiteral("Do you want to apply the changes you made to \u201C%1\u201D?").arg(first));
+
+        const InfoWindowState state = core->currentState();
+        EXPECT_EQ(state.displayed, c.displayed) << c.answer.toStdString();
+        EXPECT_EQ(state.changes.count(EditableField::name), c.editKept ? 1u : 0u) << c.answer.toStdString();
+        EXPECT_EQ(controls.filePicker->currentIndex(), c.displayed) << c.answer.toStdString();
+        EXPECT_EQ(QFileInfo::exists(QDir(folder).filePath(typed)), c.renamed) << c.answer.toStdString();
+        EXPECT_NE(QFileInfo::exists(QDir(folder).filePath(first)), c.renamed) << c.answer.toStdString();
+    }
 }
 
 // An edit in a window of many items costs what it costs in a window of one: the picker is neither filled again
