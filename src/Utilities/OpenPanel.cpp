@@ -1,5 +1,7 @@
 #include "Utilities/OpenPanel.h"
 
+#include "Utilities/NameOnlyIconProvider.h"
+
 #include <QAbstractItemView>
 #include <QFileInfo>
 
@@ -7,6 +9,9 @@ namespace tarrowin {
 
 OpenPanel::OpenPanel(const Choices& choices, QWidget* parent) : QFileDialog(parent), m_choices(choices) {
     setOption(QFileDialog::DontUseNativeDialog);
+    // One for every panel, kept to the end: the panel's listing thread asks it for icons while panels come and go.
+    static NameOnlyIconProvider icons;
+    setIconProvider(&icons);
     setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     const bool foldersOnly = choices.directories && !choices.files;
     if (foldersOnly) {
