@@ -13,7 +13,8 @@
 namespace tarrowin {
 
 MainMenu::MainMenu(AppDelegate* delegate, QObject* parent) : QObject(parent) {
-    QMenu* application = addMenu(QStringLiteral("Tarrowin"));
+    // Each title carries its own Alt+letter, so the keyboard reaches every menu of every window.
+    QMenu* application = addMenu(QStringLiteral("&Tarrowin"));
     connect(addItem(application, QStringLiteral("About Tarrowin")), &QAction::triggered, delegate,
             [delegate] { delegate->showAboutWindow(); });
     application->addSeparator();
@@ -24,7 +25,7 @@ MainMenu::MainMenu(AppDelegate* delegate, QObject* parent) : QObject(parent) {
             &QCoreApplication::quit, Qt::QueuedConnection);
 
     // Its first item becomes the close-window command when launching has finished.
-    QMenu* file = addMenu(QStringLiteral("File"), 1);
+    QMenu* file = addMenu(QStringLiteral("&File"), 1);
     addItem(file, QStringLiteral("Close"), QKeySequence::Close);
     file->addSeparator();
     connect(addItem(file, QStringLiteral("Get Info…"), QKeySequence(QStringLiteral("Ctrl+I"))), &QAction::triggered,
@@ -32,12 +33,12 @@ MainMenu::MainMenu(AppDelegate* delegate, QObject* parent) : QObject(parent) {
     connect(addItem(file, QStringLiteral("Finder Info…"), QKeySequence(QStringLiteral("Ctrl+Shift+I"))),
             &QAction::triggered, delegate, [delegate] { delegate->showFinderInfo(); });
 
-    QMenu* find = addMenu(QStringLiteral("Find"));
+    QMenu* find = addMenu(QStringLiteral("F&ind"));
     connect(addItem(find, QStringLiteral("Find…"), QKeySequence::Find), &QAction::triggered, delegate,
             [delegate] { delegate->openOrFocusOnFindWindow(); });
 
-    m_listMenu = addMenu(QStringLiteral("List"));
-    m_trashMenu = addMenu(QStringLiteral("Trash"));
+    m_listMenu = addMenu(QStringLiteral("&List"));
+    m_trashMenu = addMenu(QStringLiteral("T&rash"));
     if (qApp) {
         qApp->installEventFilter(this);
     }

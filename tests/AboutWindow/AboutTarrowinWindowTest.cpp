@@ -113,7 +113,8 @@ TEST_F(AboutWindowTest, EveryWindowShowsTheMainMenuAndItsFirstFileItemClosesTheK
             titles.append(action->text());
         }
     }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Tarrowin"), QStringLiteral("File"), QStringLiteral("Find")}));
+    // Each with a letter of its own for Alt.
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&Tarrowin"), QStringLiteral("&File"), QStringLiteral("F&ind")}));
     QMainWindow shownElsewhere;
     shownElsewhere.show();
     EXPECT_NE(shownElsewhere.findChild<QMenuBar*>(), nullptr) << "a window shown without its controller has it too";

@@ -1,6 +1,7 @@
 #include "ApplicationEvents.h"
 #include "Helpers/AlertAnswerer.h"
 #include "InfoWindowWindowFixture.h"
+#include "MainMenu/MainMenu.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -192,6 +195,35 @@ TEST_F(InfoWindowKeyboardTest, ReturnPressesTheFocusedButtonOfTheBottomBarAndOfT
         button->setFocus();
         EXPECT_TRUE(opensMenu(button->menu(), [button] { QTest::keyClick(button, Qt::Key_Return); })) << name;
     }
+}
+
+TEST_F(InfoWindowKeyboardTest, EveryMenuTitleOpensByAnAltLetterOfItsOwn)
+{
+    MainMenu menus{&delegate};
+    delegate.setMainMenu(&menus);
+    InfoWindow* window = openActive({pathOf(file("item"))});
+    ASSERT_NE(window, nullptr);
+    auto* bar = window->window()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::qWait(50);
+    QSet<QChar> letters;
+    for (QAction* title : bar->actions()) {
+        if (!title->isVisible()) {
+            continue;
+        }
+        const QKeySequence mnemonic = QKeySequence::mnemonic(title->text());
+        ASSERT_FALSE(mnemonic.isEmpty()) << title->text().toStdString();
+        const QChar letter = title->text().at(title->text().indexOf(QLatin1Char('&')) + 1).toLower();
+        EXPECT_FALSE(letters.contains(letter)) << title->text().toStdString();
+        letters.insert(letter);
+        QMenu* menu = title->menu();
+        EXPECT_TRUE(opensMenu(menu, [&] {
+            QTest::keySequence(window->window(), mnemonic);
+        })) << title->text().toStdString();
+    }
+    EXPECT_GE(letters.size(), 3);
+    TearDown();
+    delegate.setMainMenu(nullptr);
 }
 
 TEST_F(InfoWindowKeyboardTest, TheMenuButtonsOpenTheirMenusThroughTheAccessibilityTree)
