@@ -92,12 +92,17 @@ InfoWindowToolbarController::InfoWindowToolbarController(QMainWindow* window, QO
     menuButton(QStringLiteral("copyAttributeItem"), QStringLiteral("Copy Attribute"), QStringLiteral("edit-paste"),
                m_copyAttributeMenu);
 
-    // Toolbar buttons take no focus by default, which leaves their commands out of reach of the keyboard.
+    // Toolbar buttons take no focus by default, which leaves their commands out of reach of the keyboard; in a
+    // narrow window the items that do not fit are reached through the extension button.
     for (QAction* item : m_toolbar->actions()) {
         if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(item))) {
             button->setFocusPolicy(Qt::TabFocus);
             button->installEventFilter(this);
         }
+    }
+    if (auto* extension = m_toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        extension->setFocusPolicy(Qt::TabFocus);
+        extension->setAccessibleName(localized(QStringLiteral("More Items"), QString::fromLatin1(tableName)));
     }
 }
 

@@ -114,6 +114,21 @@ TEST_F(InfoWindowKeyboardTest, OpensOnTheNameFieldAndTabGoesFromTheToolbarThroug
 
     QTest::keyClick(nameField, Qt::Key_Backtab);
     EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("Copy Attribute"));
+
+    // Too narrow for the whole toolbar, the items left out are reached through its extension button.
+    window->window()->resize(window->window()->minimumSizeHint().width(), 360);
+    QCoreApplication::processEvents();
+    nameField->setFocus();
+    QStringList narrow;
+    for (int step = 0; step < 40 && QApplication::focusWidget(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        if (QApplication::focusWidget() == nameField) {
+            break;
+        }
+        narrow << nameOf(QApplication::focusWidget());
+    }
+    EXPECT_FALSE(narrow.contains(QStringLiteral("Copy Attribute"))) << "not shown at this width";
+    EXPECT_TRUE(narrow.contains(QStringLiteral("More Items"))) << narrow.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(InfoWindowKeyboardTest, EscapeClosesAtOnceWithoutEditsAndAsksWhileEditsArePending)
