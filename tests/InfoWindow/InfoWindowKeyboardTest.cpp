@@ -284,13 +284,16 @@ TEST_F(InfoWindowKeyboardTest, CheckBoxesAndPopUpsActThroughTheAccessibilityTree
     EXPECT_TRUE(changesOf(window).empty());
 
     // A pop-up opened by the tree takes its choice from the open list, as one opened by the mouse.
-    auto* modified = control<QComboBox>(window, "modifiedField");
-    doAction(modified, QAccessibleActionInterface::showMenuAction());
-    ASSERT_TRUE(modified->view()->isVisible());
-    QTest::keyClick(modified->view(), Qt::Key_Down);
-    QTest::keyClick(modified->view(), Qt::Key_Return);
-    EXPECT_EQ(changesOf(window).count(EditableField::modified), 1u) << "Now, chosen from the list";
-    window->core()->send(StateReset());
+    for (const auto& [name, field] : {std::pair{"modifiedField", EditableField::modified},
+                                      std::pair{"accessedField", EditableField::accessed}}) {
+        auto* popup = control<QComboBox>(window, name);
+        doAction(popup, QAccessibleActionInterface::showMenuAction());
+        ASSERT_TRUE(popup->view()->isVisible()) << name;
+        QTest::keyClick(popup->view(), Qt::Key_Down);
+        QTest::keyClick(popup->view(), Qt::Key_Return);
+        EXPECT_EQ(changesOf(window).count(field), 1u) << name << ": Now, chosen from the list";
+        window->core()->send(StateReset());
+    }
 
     auto* picker = control<QComboBox>(window, "filePicker");
     doAction(picker, QAccessibleActionInterface::showMenuAction());
