@@ -2,7 +2,6 @@
 
 #include "AppDelegate.h"
 #include "ApplicationEvents.h"
-#include "Common/ItemRenaming.h"
 #include "Common/RenameConfirmationDialog.h"
 #include "Common/RenameDialogEvents.h"
 #include "Common/RenamePreviewModel.h"
@@ -262,15 +261,8 @@ void RenameDialog::execute() {
 
 void RenameDialog::confirmItself() {
     const RenameDialogState state = m_reactor->currentState();
-    const std::shared_ptr<const RenamingStrategy> strategy = state.strategy();
-    std::vector<Path> kept;
-    for (const Path& item : state.items()) {
-        const RenamingResult computed = strategy->applyToItem(item);
-        if (computed.succeeded() && ItemRenaming::changes(item, computed.newName())) {
-            kept.push_back(item);
-        }
-    }
-    auto* confirmation = new RenameConfirmationDialog(std::move(kept), strategy);
+    // The confirmation computes the new names itself, once and off the GUI thread.
+    auto* confirmation = new RenameConfirmationDialog(state.items(), state.strategy());
     QPointer<RenameDialog> self(this);
     Concurrency::runOnMainThread([self, confirmation, handle = confirmation->sharedHandle()] {
         // A dialog closed meanwhile is left alone; the confirmation goes with the handle.

@@ -105,6 +105,7 @@ TEST_F(RenameDialogsAccessibilityTest, EveryControlOfTheConfirmationIsNamed) {
             return RenamingResult::success(QString(name).replace(QStringLiteral("Holiday"), QStringLiteral("Trip")));
         }));
     dialog->beginSheet(&parent);
+    ASSERT_TRUE(waitFor([&] { return !dialog->isComputing(); }));
     dialog->skipItem();
     letEventsRun(20);
     saveScreenshot(dialog->dialog(), QStringLiteral("RenameConfirmationDialog.png"));
