@@ -66,13 +66,18 @@ void PreferencesController::tabSelected(int index) {
 }
 
 void PreferencesController::saveChanges() {
-    if (!m_activePane) {
-        return;
+    // Every pane, not only the one showing: an edit made on another tab is the user's as much.
+    QStringList failures;
+    for (PreferencesPane* pane : std::initializer_list<PreferencesPane*>{m_general, m_dropKeys, m_advanced}) {
+        if (const auto error = pane->save()) {
+            LOG_ERROR("failed to save setting. pane={} error={}", pane->name(), *error);
+            failures.append(*error);
+        }
     }
-    if (const auto error = m_activePane->save()) {
-        LOG_ERROR("failed to save setting. pane={} error={}", m_activePane->name(), *error);
+    if (!failures.isEmpty()) {
         QMessageBox alert(QMessageBox::Critical, QString(), QStringLiteral("Failed to save preferences"),
                           QMessageBox::NoButton, window());
+        alert.setInformativeText(failures.join(QLatin1Char('\n')));
         alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         alert.setWindowModality(Qt::ApplicationModal);
         alert.exec();
