@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <array>
@@ -164,12 +165,12 @@ void RenameDialog::connectControls() {
     connect(m_ui->suffixPopup, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_reactor->send(SuffixChanged(index == 0, m_ui->suffixField->text()));
     });
-    // Clicks, not toggles: the trimming checkbox is also set from the state, which must not come back as an event.
-    connect(m_ui->shortenNamesCheckbox, &QCheckBox::clicked, this,
+    // Toggles, not clicks: a screen reader's toggle action changes a checkbox without a click.
+    connect(m_ui->shortenNamesCheckbox, &QCheckBox::toggled, this,
             [this](bool on) { m_reactor->send(TrimNameToggled(on)); });
-    connect(m_ui->caseSensitiveCheckbox, &QCheckBox::clicked, this,
+    connect(m_ui->caseSensitiveCheckbox, &QCheckBox::toggled, this,
             [this](bool on) { m_reactor->send(CaseSensitivityToggled(on)); });
-    connect(m_ui->preserveExtensionsCheckbox, &QCheckBox::clicked, this,
+    connect(m_ui->preserveExtensionsCheckbox, &QCheckBox::toggled, this,
             [this](bool on) { m_reactor->send(ExtensionPreservationChanged(on)); });
 }
 
@@ -200,7 +201,11 @@ void RenameDialog::update(const RenameDialogState& state) {
     showNameChangeControls(state.mode);
     m_ui->prefixField->setVisible(state.prefix.has_value());
     m_ui->suffixField->setVisible(state.suffix.has_value());
-    m_ui->shortenNamesCheckbox->setChecked(state.trimLength);
+    {
+        // Shown from the state, which must not come back as an event.
+        const QSignalBlocker quiet(m_ui->shortenNamesCheckbox);
+        m_ui->shortenNamesCheckbox->setChecked(state.trimLength);
+    }
     m_ui->maintainCaseCheckbox->setEnabled(state.mode == ChangeMode::replace(true));
 
     if (state.items() != m_shownItems) {

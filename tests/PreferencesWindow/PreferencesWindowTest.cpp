@@ -3,6 +3,7 @@
 #include "PreferencesWindow/GeneralPreferenceController.h"
 #include "PreferencesWindow/PreferencesWindowFactory.h"
 #include "PreferencesFixture.h"
+#include "Helpers/AccessibleActions.h"
 #include "Helpers/AlertAnswerer.h"
 #include "Helpers/LogCapture.h"
 #include "Shell/RecordingReporter.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardItemModel>
+
+#include <array>
 
 using namespace tarrowin;
 using namespace tarrowin::testing;
@@ -255,4 +258,42 @@ TEST_F(PreferencesWindowTest, EveryControlIsInTheAccessibilityTreeWithItsText) {
     for (auto* button : {ui.saveButton, ui.revertButton, ui.useDefaultsButton}) {
         EXPECT_EQ(nameOf(button), button->text());
     }
+}
+
+TEST_F(PreferencesWindowTest, EveryCheckboxPopUpAndTabActsThroughItsAccessibilityActionAsThroughAClick) {
+    auto* controller = openWindow();
+    QPointer<PreferencesController> alive = controller;
+    const PreferencesControls ui(controller);
+    letEventsRun(20);
+
+    doAccessibleAction(ui.debugLogsCheckbox, QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(ui.debugLogsCheckbox->isChecked());
+    chooseNextThroughAccessibility(ui.startupActionPopup);
+    EXPECT_EQ(ui.startupActionPopup->currentData().toString(), QStringLiteral("newList")) << "the separator is passed";
+    chooseNextThroughAccessibility(ui.dropActionPopup);
+    EXPECT_EQ(ui.dropActionPopup->currentData().toString(), QStringLiteral("list"));
+
+    // The tabs are the choice of the pane that Use Defaults and Revert act on.
+    QAccessibleInterface* tabs = nullptr;
+    QAccessibleInterface* container = QAccessible::queryAccessibleInterface(ui.tabContainer);
+    for (int child = 0; container && child < container->childCount(); ++child) {
+        if (container->child(child)->role() == QAccessible::PageTabList) {
+            tabs = container->child(child);
+        }
+    }
+    ASSERT_NE(tabs, nullptr);
+    for (int index : {2, 1, 0}) {
+        QAccessibleInterface* tab = tabs->child(index);
+        ASSERT_TRUE(tab && tab->actionInterface());
+        tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        const std::array<PreferencesPane*, 3> panes{controller->general(), controller->dropKeys(),
+                                                    controller->advanced()};
+        EXPECT_EQ(controller->activePane(), panes[static_cast<size_t>(index)]) << index;
+    }
+
+    doAccessibleAction(ui.saveButton, QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(waitFor([&alive] { return alive.isNull(); })) << "Save closed the window";
+    EXPECT_TRUE(settings.boolean(QStringLiteral("debugLogs")));
+    EXPECT_EQ(settings.string(QStringLiteral("startupAction")), QStringLiteral("newList"));
+    EXPECT_EQ(settings.string(QStringLiteral("dropAction")), QStringLiteral("list"));
 }
