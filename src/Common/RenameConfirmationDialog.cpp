@@ -70,6 +70,8 @@ void RenameConfirmationDialog::beginSheet(QWidget* parent, std::function<void(in
     connect(m_ui->skipButton, &QPushButton::clicked, this, &RenameConfirmationDialog::skipItem);
     connect(m_ui->renameRemainingButton, &QPushButton::clicked, this, &RenameConfirmationDialog::renameRemaining);
     connect(m_ui->abortButton, &QPushButton::clicked, this, &RenameConfirmationDialog::abortRenaming);
+    // A window that went away with its parent needs no names any more.
+    connect(m_dialog, &QObject::destroyed, this, [stop = m_computation] { stop.cancel(); });
     loadWindow();
     m_dialog->begin(std::move(completion), sharedHandle());
 }
@@ -114,7 +116,7 @@ void RenameConfirmationDialog::computeNames() {
 }
 
 void RenameConfirmationDialog::showComputed(size_t computed) {
-    if (m_computing) {
+    if (m_computing && m_dialog) {
         m_ui->progressBar->setValue(percentOf(computed, m_items.size()));
     }
 }
