@@ -96,6 +96,23 @@ TEST_F(RenameDialogsAccessibilityTest, EveryControlAndEveryPreviewRowOfTheRename
     for (const char* field : {"Find", "Replace with", "Prefix text", "Suffix text", "Maximum name length"}) {
         EXPECT_TRUE(namesOf(nodes, QAccessible::EditableText).contains(QString::fromUtf8(field))) << field;
     }
+    // A pop-up is named by what it chooses and tells its choice as its value.
+    const std::vector<std::pair<const char*, const char*>> popUps{
+        {"Name change", "Replace Text"}, {"Occurrences to replace", "First Occurrence"},
+        {"Where the text matches", "Anywhere in the Name"}, {"Prefix", "Add Prefix"}, {"Suffix", "Add Suffix"},
+        {"Change case", "Unchanged"}};
+    EXPECT_EQ(namesOf(nodes, QAccessible::ComboBox).size(), static_cast<qsizetype>(popUps.size()));
+    for (const auto& [name, value] : popUps) {
+        EXPECT_TRUE(namesOf(nodes, QAccessible::ComboBox).contains(QString::fromUtf8(name))) << name;
+        for (QComboBox* popup : dialog->dialog()->findChildren<QComboBox*>()) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(popup);
+            if (node->text(QAccessible::Name) == QString::fromUtf8(name)) {
+                EXPECT_EQ(node->text(QAccessible::Value), QString::fromUtf8(value)) << name;
+                EXPECT_TRUE(node->state().expandable) << name;
+                EXPECT_EQ(node->childCount(), 1) << name << ": its list";
+            }
+        }
+    }
     const QStringList cells = namesOf(nodes, QAccessible::Cell);
     for (const char* name : {"Holiday 01.jpeg", "Trip 01.jpeg", "Holiday 02.jpeg", "Trip 02.jpeg", "notes.txt"}) {
         EXPECT_TRUE(cells.contains(QString::fromUtf8(name))) << name;

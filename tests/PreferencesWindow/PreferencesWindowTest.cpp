@@ -240,7 +240,7 @@ TEST_F(PreferencesWindowTest, EveryControlIsInTheAccessibilityTreeWithItsText) {
         auto* accessible = QAccessible::queryAccessibleInterface(widget);
         return accessible ? accessible->text(QAccessible::Value) : QString();
     };
-    // On Linux a pop-up's name is its choice; its label is related to it.
+    // A pop-up is named by its label, which is also related to it, and its choice is its value.
     const auto labelOf = [](QWidget* widget) {
         auto* accessible = QAccessible::queryAccessibleInterface(widget);
         const auto labels = accessible ? accessible->relations(QAccessible::Label)
@@ -249,8 +249,10 @@ TEST_F(PreferencesWindowTest, EveryControlIsInTheAccessibilityTreeWithItsText) {
     };
     EXPECT_EQ(valueOf(ui.startupActionPopup), QStringLiteral("Nothing"));
     EXPECT_EQ(labelOf(ui.startupActionPopup), QStringLiteral("At launch, open:"));
+    EXPECT_EQ(nameOf(ui.startupActionPopup), QStringLiteral("At launch, open:"));
     EXPECT_EQ(valueOf(ui.dropActionPopup), QStringLiteral("Get Info"));
     EXPECT_EQ(labelOf(ui.dropActionPopup), QStringLiteral("Files dropped without keys:"));
+    EXPECT_EQ(nameOf(ui.dropActionPopup), QStringLiteral("Files dropped without keys:"));
     EXPECT_EQ(nameOf(ui.debugLogsCheckbox), QStringLiteral("Write the full debug log"));
     EXPECT_EQ(nameOf(ui.moveBinding), QStringLiteral("Move:"));
     EXPECT_EQ(valueOf(ui.moveBinding), QStringLiteral("M"));
