@@ -9,7 +9,6 @@
 
 #include <QDialog>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
