@@ -216,8 +216,8 @@ struct RenameItems {
             LOG_WARNING("the window of the rename has closed; nothing renamed. items={}", GlobalCommands::describe(items));
             return;
         }
-        const PathList kept = strategy->changedItems(items);
-        const std::shared_ptr<RenameConfirmationHandle> confirmation = service.makeRenameConfirmation(kept, strategy);
+        // The confirmation computes the new names itself, once and off the GUI thread.
+        const std::shared_ptr<RenameConfirmationHandle> confirmation = service.makeRenameConfirmation(items, strategy);
         LOG_DEBUG("sheet window delegate: {}", confirmation ? "present" : "absent");
         if (!confirmation) {
             return;

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <vector>
-
 namespace tarrowin {
 
 class Path;
@@ -27,7 +25,7 @@ private:
 };
 
 // A rule that turns an item's current name into the name a rename by rule gives it. Pure text work: it touches no
-// file and keeps nothing between calls, so the same name gives the same answer every time.
+// file and keeps nothing between calls, so the same name gives the same answer every time, on any thread.
 class RenamingStrategy {
 public:
     virtual ~RenamingStrategy() = default;
@@ -38,10 +36,6 @@ public:
     // The new name of an item. Linux names are bytes: one that is not UTF-8 would come back rewritten through
     // replacement characters, so it gets no new name at all.
     RenamingResult applyToItem(const Path& item) const;
-
-    // The items, in their order, whose new name can be computed and differs from the current one: what a
-    // confirmation offers. An item without a new name is logged as a warning.
-    std::vector<Path> changedItems(const std::vector<Path>& items) const;
 };
 
 } // namespace tarrowin

@@ -1,6 +1,5 @@
 #include "Common/ItemRenaming.h"
 
-#include "RenamingStrategy.h"
 #include "Utilities/FileSystem.h"
 
 namespace tarrowin {
@@ -9,12 +8,7 @@ bool ItemRenaming::changes(const Path& item, const QString& newName) {
     return newName.toUtf8() != item.url().lastComponentBytes();
 }
 
-ItemRenaming::Outcome ItemRenaming::rename(const RenamingStrategy& strategy, const Path& item) {
-    const RenamingResult computed = strategy.applyToItem(item);
-    if (!computed.succeeded()) {
-        return {std::nullopt, computed.error()};
-    }
-    const QString& newName = computed.newName();
+ItemRenaming::Outcome ItemRenaming::rename(const Path& item, const QString& newName) {
     if (!changes(item, newName)) {
         return {item, {}, true};
     }

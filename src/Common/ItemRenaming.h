@@ -8,10 +8,8 @@
 
 namespace tarrowin {
 
-class RenamingStrategy;
-
-// What a rule makes of one item: the new name its last component gets, and the rename itself through the item's
-// own file system, which never replaces an existing item.
+// One item given the new name a rule computed: the rename through the item's own file system, which never
+// replaces an existing item.
 class ItemRenaming {
 public:
     // The path the item has after the rename, or why it was not renamed. A name the rule leaves as it is moves
@@ -24,8 +22,8 @@ public:
 
     // Whether the new name differs from the item's name, byte for byte.
     static bool changes(const Path& item, const QString& newName);
-    // Moves the item to its new name inside its own folder.
-    static Outcome rename(const RenamingStrategy& strategy, const Path& item);
+    // Moves the item to the new name a rule gave it, inside its own folder.
+    static Outcome rename(const Path& item, const QString& newName);
 };
 
 } // namespace tarrowin

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ApplicationEvents.h"
+#include "Components/CancellationToken.h"
+#include "RenamingStrategy.h"
 #include "Utilities/Path.h"
 #include "Common/SheetDialog.h"
 #include "WindowController.h"
@@ -21,13 +23,14 @@ class RenameConfirmationDialog;
 
 namespace tarrowin {
 
-class RenamingStrategy;
-
 
 // Renames a list of items by a rule one at a time: the user renames the item on show, skips it, renames all the
-// remaining ones at once or aborts. Every rename that succeeded is kept in `results`, old path to new path.
-// Run as a sheet it ends with 1 once every item has been dealt with and with -1001 after Abort (Escape and the
-// close control abort too). Announces itself opened when its window loads and closed when the sheet ends.
+// remaining ones at once or aborts. The new names are computed once, on a background thread, while the progress
+// bar moves and Abort answers; then the items whose name changes, or that get no new name, are offered one by
+// one, entries before their folders, so renaming a folder never leaves its selected entries behind. Every
+// rename that succeeded is kept in `results`, old path to the path the item has in the end. Run as a sheet it
+// ends with 1 once every item has been dealt with and with -1001 after Abort (Escape and the close control abort
+// too). Announces itself opened when its window loads and closed when the sheet ends.
 class RenameConfirmationDialog : public WindowController {
     Q_OBJECT
 
@@ -45,6 +48,8 @@ public:
     // Exactly the renames that succeeded so far.
     const PathRenames& results() const { return m_results; }
     int index() const { return m_index; }
+    // Whether the new names are still being computed.
+    bool isComputing() const { return m_computing; }
     QDialog* dialog() const { return m_dialog; }
 
 public slots:
@@ -57,11 +62,20 @@ protected:
     void windowDidLoad() override;
 
 private:
+    void computeNames();
+    void showComputed(size_t computed);
+    void namesComputed(std::vector<RenamingResult> names);
     void showItem(int index);
+    // Renames the item at `position`; the reason when it failed.
+    std::optional<QString> renameAt(size_t position);
     void closeWithReason(int code);
 
     std::vector<Path> m_items;
+    // The new name of each item, once computed.
+    std::vector<RenamingResult> m_names;
     std::shared_ptr<const RenamingStrategy> m_strategy;
+    CancellationToken m_computation;
+    bool m_computing = false;
     int m_index = 0;
     PathRenames m_results;
     std::unique_ptr<Ui::RenameConfirmationDialog> m_ui;

@@ -2,13 +2,13 @@
 
 #include "AppDelegate.h"
 #include "ApplicationEvents.h"
-#include "Common/ItemRenaming.h"
 #include "Common/RenameConfirmationDialog.h"
 #include "Common/RenameDialogEvents.h"
 #include "Common/RenamePreviewModel.h"
 #include "Common/SheetDialog.h"
 #include "Components/Concurrency.h"
 #include "Components/LogBackend.h"
+#include "Controls/PopUpAccessibility.h"
 #include "RenamingStrategy.h"
 #include "Utilities/Localizable.h"
 #include "ui_RenameDialog.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <array>
@@ -114,6 +115,8 @@ void RenameDialog::show() {
 
 void RenameDialog::windowDidLoad() {
     announceOpened();
+    // Its mode, location, prefix and suffix pop-ups have no visible label: screen readers need their names.
+    PopUpAccessibility::install();
 
     m_preview = new RenamePreviewModel(this);
     m_ui->previewTable->setModel(m_preview);
@@ -165,12 +168,12 @@ void RenameDialog::connectControls() {
     connect(m_ui->suffixPopup, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_reactor->send(SuffixChanged(index == 0, m_ui->suffixField->text()));
     });
-    // Clicks, not toggles: the trimming checkbox is also set from the state, which must not come back as an event.
-    connect(m_ui->shortenNamesCheckbox, &QCheckBox::clicked, this,
+    // Toggles, not clicks: a screen reader's toggle action changes a checkbox without a click.
+    connect(m_ui->shortenNamesCheckbox, &QCheckBox::toggled, this,
             [this](bool on) { m_reactor->send(TrimNameToggled(on)); });
-    connect(m_ui->caseSensitiveCheckbox, &QCheckBox::clicked, this,
+    connect(m_ui->caseSensitiveCheckbox, &QCheckBox::toggled, this,
             [this](bool on) { m_reactor->send(CaseSensitivityToggled(on)); });
-    connect(m_ui->preserveExtensionsCheckbox, &QCheckBox::clicked, this,
+    connect(m_ui->preserveExtensionsCheckbox, &QCheckBox::toggled, this,
             [this](bool on) { m_reactor->send(ExtensionPreservationChanged(on)); });
 }
 
@@ -201,7 +204,11 @@ void RenameDialog::update(const RenameDialogState& state) {
     showNameChangeControls(state.mode);
     m_ui->prefixField->setVisible(state.prefix.has_value());
     m_ui->suffixField->setVisible(state.suffix.has_value());
-    m_ui->shortenNamesCheckbox->setChecked(state.trimLength);
+    {
+        // Shown from the state, which must not come back as an event.
+        const QSignalBlocker quiet(m_ui->shortenNamesCheckbox);
+        m_ui->shortenNamesCheckbox->setChecked(state.trimLength);
+    }
     m_ui->maintainCaseCheckbox->setEnabled(state.mode == ChangeMode::replace(true));
 
     if (state.items() != m_shownItems) {
@@ -262,15 +269,8 @@ void RenameDialog::execute() {
 
 void RenameDialog::confirmItself() {
     const RenameDialogState state = m_reactor->currentState();
-    const std::shared_ptr<const RenamingStrategy> strategy = state.strategy();
-    std::vector<Path> kept;
-    for (const Path& item : state.items()) {
-        const RenamingResult computed = strategy->applyToItem(item);
-        if (computed.succeeded() && ItemRenaming::changes(item, computed.newName())) {
-            kept.push_back(item);
-        }
-    }
-    auto* confirmation = new RenameConfirmationDialog(std::move(kept), strategy);
+    // The confirmation computes the new names itself, once and off the GUI thread.
+    auto* confirmation = new RenameConfirmationDialog(state.items(), state.strategy());
     QPointer<RenameDialog> self(this);
     Concurrency::runOnMainThread([self, confirmation, handle = confirmation->sharedHandle()] {
         // A dialog closed meanwhile is left alone; the confirmation goes with the handle.

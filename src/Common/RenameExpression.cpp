@@ -129,7 +129,7 @@ QString RenameExpression::escaped(const QString& literal) {
 RenamingResult RenameExpression::replace(const QString& text, const QString& replacementTemplate,
                                           ReplacementMode mode) const {
     if (mode == ReplacementMode::all) {
-        return replaceAll(text, replacementTemplate);
+        return replaceMatches(text, replacementTemplate, false);
     }
     std::optional<Match> chosen;
     const auto error = eachMatch(*m_compiled, text, [&](const icu::RegexMatcher& matcher) {
@@ -144,14 +144,17 @@ RenamingResult RenameExpression::replace(const QString& text, const QString& rep
         return RenamingResult::success(text);
     }
     // The match's own text, taken out of the name: ICU's regions would still let look-behind see before them.
-    const RenamingResult inside = replaceAll(text.mid(chosen->start, chosen->end - chosen->start), replacementTemplate);
+    // Only its first match is replaced: a pattern that also matches empty text would match again at its end.
+    const RenamingResult inside =
+        replaceMatches(text.mid(chosen->start, chosen->end - chosen->start), replacementTemplate, true);
     if (!inside.succeeded()) {
         return inside;
     }
     return RenamingResult::success(text.left(chosen->start) + inside.newName() + text.mid(chosen->end));
 }
 
-RenamingResult RenameExpression::replaceAll(const QString& text, const QString& replacementTemplate) const {
+RenamingResult RenameExpression::replaceMatches(const QString& text, const QString& replacementTemplate,
+                                                bool firstOnly) const {
     QString result;
     int32_t copied = 0;
     const auto error = eachMatch(*m_compiled, text, [&](const icu::RegexMatcher& matcher) {
@@ -159,7 +162,7 @@ RenamingResult RenameExpression::replaceAll(const QString& text, const QString& 
         result.append(QStringView(text).mid(copied, matcher.start(status) - copied));
         result.append(expanded(replacementTemplate, matcher, text));
         copied = matcher.end(status);
-        return true;
+        return !firstOnly;
     });
     if (error) {
         return RenamingResult::failure(*error);

@@ -26,13 +26,14 @@ public:
     bool isCaseInsensitive() const { return m_caseInsensitive; }
 
     // The text with the chosen matches replaced. For the first and the last match the replacement runs again
-    // over that match's text alone, whose ends are then the start and end for anchors and look-around.
+    // over that match's text alone, whose ends are then the start and end for anchors and look-around, and
+    // replaces the first match there: exactly one replacement.
     // Fails when the match runs out of time.
     RenamingResult replace(const QString& text, const QString& replacementTemplate, ReplacementMode mode) const;
 
 private:
     RenameExpression(QString pattern, bool caseInsensitive, std::unique_ptr<icu::RegexPattern> compiled);
-    RenamingResult replaceAll(const QString& text, const QString& replacementTemplate) const;
+    RenamingResult replaceMatches(const QString& text, const QString& replacementTemplate, bool firstOnly) const;
 
     QString m_pattern;
     bool m_caseInsensitive;

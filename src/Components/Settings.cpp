@@ -4,8 +4,11 @@
 #include "Components/LogBackend.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace tarrowin {
 
@@ -45,23 +48,84 @@ std::optional<QVariant> Settings::value(const QString& key) const {
 }
 
 bool Settings::write(const QString& key, const std::optional<QVariant>& value) const {
+    return writeAll({{key, value}});
+}
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the file on disk holds every change. QSettings takes a short write (a full disk, a size limit) for
+// success and still puts the cut file in place, and its process-wide cache goes on showing the values it meant
+// to write: the bytes are read back through a copy of their own, which nothing has cached.
+bool holdsAll(const QString& path, const std::vector<Settings::Change>& changes) {
+    QTemporaryFile copy(path + QStringLiteral(".check-XXXXXX"));
+    const QByteArray written = bytesOf(path);
+    if (!copy.open() || copy.write(written) != written.size() || !copy.flush()) {
+        return false;
+    }
+    copy.close();
+    const QSettings check(copy.fileName(), QSettings::IniFormat);
+    for (const Settings::Change& each : changes) {
+        const QVariant stored = check.value(Settings::escapedKey(each.key));
+        const bool held = each.value ? stored.isValid() && stored.toByteArray() == each.value->toByteArray()
+                                     : !stored.isValid();
+        if (!held) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool putBack(const QString& path, const QByteArray& bytes, bool existed) {
+    if (!existed) {
+        return QFile::remove(path);
+    }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+bool Settings::writeAll(const std::vector<Change>& changes) const {
+    const bool existed = QFile::exists(m_filePath);
+    const QByteArray before = bytesOf(m_filePath);
     QSettings settings(m_filePath, QSettings::IniFormat);
-    const QString escaped = escapedKey(key);
-    const QVariant previous = settings.value(escaped);
-    const auto change = [&settings, &escaped](const QVariant& next) {
+    const auto change = [&settings](const QString& escaped, const QVariant& next) {
         if (next.isValid()) {
             settings.setValue(escaped, next);
         } else {
             settings.remove(escaped);
         }
     };
-    change(value.value_or(QVariant()));
+    std::vector<std::pair<QString, QVariant>> previous;
+    previous.reserve(changes.size());
+    for (const Change& each : changes) {
+        const QString escaped = escapedKey(each.key);
+        previous.emplace_back(escaped, settings.value(escaped));
+        change(escaped, each.value.value_or(QVariant()));
+    }
+    // One sync writes the whole file anew and puts it in place at once, so a failure it sees leaves it as it was.
     settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        // QSettings keeps an unsaved change in its process-wide cache; put the stored value back so later reads
+    bool written = settings.status() == QSettings::NoError;
+    if (written && !holdsAll(m_filePath, changes)) {
+        written = false;
+        if (!putBack(m_filePath, before, existed)) {
+            LOG_ERROR("failed to put the settings file back after a cut write. file={}", m_filePath);
+        }
+    }
+    if (!written) {
+        // QSettings keeps an unsaved change in its process-wide cache; put the stored values back so later reads
         // do not show what never reached the file.
-        change(previous);
-        LOG_ERROR("failed to write setting. key={} file={}", key, m_filePath);
+        for (auto stored = previous.rbegin(); stored != previous.rend(); ++stored) {
+            change(stored->first, stored->second);
+        }
+        for (const Change& each : changes) {
+            LOG_ERROR("failed to write setting. key={} file={}", each.key, m_filePath);
+        }
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tarrowin {
 
@@ -64,6 +65,14 @@ public:
 
     // False when the file could not be written.
     bool remove(const QString& key) const;
+
+    // Several plain values in one write of the file: every one is stored, or none is. An absent value removes
+    // its key.
+    struct Change {
+        QString key;
+        std::optional<QVariant> value;
+    };
+    bool writeAll(const std::vector<Change>& changes) const;
 
     static QString escapedKey(const QString& key);
 

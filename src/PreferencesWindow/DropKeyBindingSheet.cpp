@@ -5,6 +5,7 @@
 #include "Platform/KeyEvents.h"
 #include "ui_DropKeyBindingSheet.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -46,10 +47,16 @@ QStringList characterTexts(const QString& text) {
     return characters;
 }
 
-// Tab and Escape keep their meaning in the sheet: moving the focus, cancelling.
-bool passesThrough(const QKeyEvent& event) {
-    return event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab || event.key() == Qt::Key_Escape ||
-           event.text().contains(QLatin1Char('\t')) || event.text().contains(QChar(0x1b));
+// Tab and Escape keep their meaning in the sheet: moving the focus, cancelling. Told by the key alone: with
+// control held, I gives a tab character and [ an escape, and both are keys a binding may hold.
+bool movesOrCancels(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab || event.key() == Qt::Key_Escape;
+}
+
+// The keys that press a button, so the sheet can be finished from the keyboard once Tab has reached one.
+bool pressesButton(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter || event.key() == Qt::Key_Space ||
+           event.key() == Qt::Key_Select;
 }
 
 } // namespace
@@ -87,6 +94,8 @@ void DropKeyBindingSheet::beginSheet(QWidget* parent) {
 }
 
 void DropKeyBindingSheet::windowDidLoad() {
+    // The keys field takes the keys from the start; Tab goes on to the buttons.
+    m_combination->setFocus();
     // The toolkit has no local monitors; a filter on the application sees every key event first, and the sheet
     // takes only those of its own window.
     qApp->installEventFilter(this);
@@ -118,7 +127,7 @@ bool DropKeyBindingSheet::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    if (passesThrough(*key)) {
+    if (movesOrCancels(*key) || (pressesButton(*key) && qobject_cast<QAbstractButton*>(watched))) {
         return false;
     }
     switch (event->type()) {

@@ -113,8 +113,12 @@ std::optional<QString> DropKeysPreferenceController::save() {
     }
     m_log.debug(QStringLiteral("all settings: ") + describe(all));
 
-    auto error = writeLaunchBindings(kept);
-    if (!error && !m_settings.setData(dropKeysKey, StoredDropKeys::encode(pairs))) {
+    // The bindings and the settings the drop launch reads are written in one go: a failure leaves both as they
+    // were, never a launch that does what the pane does not show.
+    std::vector<Settings::Change> changes = launchBindingChanges(kept);
+    changes.push_back({dropKeysKey, QVariant(StoredDropKeys::encode(pairs))});
+    std::optional<QString> error;
+    if (!m_settings.writeAll(changes)) {
         error = notWritten(dropKeysKey, m_settings.filePath());
     }
     if (error) {
@@ -124,7 +128,7 @@ std::optional<QString> DropKeysPreferenceController::save() {
     return error;
 }
 
-std::optional<QString> DropKeysPreferenceController::writeLaunchBindings(
+std::vector<Settings::Change> DropKeysPreferenceController::launchBindingChanges(
     const std::vector<std::pair<DropAction, DropKeys>>& kept) const {
     QMap<QString, DropAction> bound;
     for (const auto& [action, keys] : kept) {
@@ -136,10 +140,9 @@ std::optional<QString> DropKeysPreferenceController::writeLaunchBindings(
         }
         bound.insert(key, action);
     }
+    std::vector<Settings::Change> changes;
     for (auto entry = bound.constBegin(); entry != bound.constEnd(); ++entry) {
-        if (!m_settings.setString(entry.key(), entry.value().rawValue())) {
-            return notWritten(entry.key(), m_settings.filePath());
-        }
+        changes.push_back({entry.key(), QVariant(entry.value().rawValue())});
     }
     // What the last save wrote and no binding holds any more goes, unless something else was stored there since.
     const auto previous = m_settings.data(dropKeysKey);
@@ -149,11 +152,11 @@ std::optional<QString> DropKeysPreferenceController::writeLaunchBindings(
             continue;
         }
         const QString key = launchKey(pair.keys);
-        if (!bound.contains(key) && m_settings.string(key) == pair.action && !m_settings.remove(key)) {
-            return notWritten(key, m_settings.filePath());
+        if (!bound.contains(key) && m_settings.string(key) == pair.action) {
+            changes.push_back({key, std::nullopt});
         }
     }
-    return std::nullopt;
+    return changes;
 }
 
 void DropKeysPreferenceController::setBinding() {

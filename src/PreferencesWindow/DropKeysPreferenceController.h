@@ -19,7 +19,7 @@ class DropKeyField;
 // The Drop Keys pane: the keys that choose Info, List, Rename, Move and Copy when files are dropped. Saving
 // stores the bindings that differ from the built-in ones under "dropkeys", and writes each of them as the
 // per-combination setting the drop launch reads ("{2}x" holding "move"), so a saved binding is what the next
-// drop does.
+// drop does. Both are written together or not at all.
 class DropKeysPreferenceController : public QObject, public PreferencesPane {
     Q_OBJECT
 public:
@@ -43,7 +43,8 @@ public slots:
 private:
     void loadCurrentSettings();
     std::optional<DropKeys> coalesce(const std::optional<DropKeys>& setting, DropAction action) const;
-    std::optional<QString> writeLaunchBindings(const std::vector<std::pair<DropAction, DropKeys>>& kept) const;
+    // The per-combination settings to write for the bindings kept, and those of the last save to take back.
+    std::vector<Settings::Change> launchBindingChanges(const std::vector<std::pair<DropAction, DropKeys>>& kept) const;
 
     Fields m_fields;
     Settings m_settings;

@@ -2,6 +2,7 @@
 
 #include "Components/LogBackend.h"
 #include "Controls/LocalizedControls.h"
+#include "Controls/PopUpAccessibility.h"
 #include "PreferencesWindow/AdvancedPreferenceController.h"
 #include "PreferencesWindow/DropKeysPreferenceController.h"
 #include "PreferencesWindow/GeneralPreferenceController.h"
@@ -15,6 +16,7 @@ namespace tarrowin {
 PreferencesController::PreferencesController(Settings settings, QObject* parent)
     : WindowController(parent), m_log(QStringLiteral("PreferencesController")),
       m_ui(std::make_unique<Ui::PreferencesController>()) {
+    PopUpAccessibility::install();
     auto* window = new QWidget();
     m_ui->setupUi(window);
     LocalizedControls::awakeFromInterface(window);
@@ -66,13 +68,18 @@ void PreferencesController::tabSelected(int index) {
 }
 
 void PreferencesController::saveChanges() {
-    if (!m_activePane) {
-        return;
+    // Every pane, not only the one showing: an edit made on another tab is the user's as much.
+    QStringList failures;
+    for (PreferencesPane* pane : std::initializer_list<PreferencesPane*>{m_general, m_dropKeys, m_advanced}) {
+        if (const auto error = pane->save()) {
+            LOG_ERROR("failed to save setting. pane={} error={}", pane->name(), *error);
+            failures.append(*error);
+        }
     }
-    if (const auto error = m_activePane->save()) {
-        LOG_ERROR("failed to save setting. pane={} error={}", m_activePane->name(), *error);
+    if (!failures.isEmpty()) {
         QMessageBox alert(QMessageBox::Critical, QString(), QStringLiteral("Failed to save preferences"),
                           QMessageBox::NoButton, window());
+        alert.setInformativeText(failures.join(QLatin1Char('\n')));
         alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         alert.setWindowModality(Qt::ApplicationModal);
         alert.exec();

@@ -19,9 +19,9 @@ class DropKeysPreferenceController;
 class GeneralPreferenceController;
 class PreferencesPane;
 
-// The Preferences window: the General, Drop Keys and Advanced panes in tabs. Save stores only the pane showing
-// and closes the window; Use Defaults and Revert act on that pane alone. A pane that cannot store its settings
-// is reported in an alert and the window stays open as it was.
+// The Preferences window: the General, Drop Keys and Advanced panes in tabs. Save stores every pane and closes
+// the window; Use Defaults and Revert act on the pane showing alone. What could not be stored is named in an
+// alert and the window stays open as it was.
 class PreferencesController : public WindowController {
     Q_OBJECT
 public:

@@ -227,6 +227,7 @@ TEST_F(RenameDialogTest, OnItsOwnItConfirmsItselfAndStaysOpenOnTheRenamedItems) 
         }
         return confirmation != nullptr;
     }));
+    ASSERT_TRUE(waitFor([&] { return !confirmation->isComputing(); }));
     // Only the items whose name changes are confirmed.
     EXPECT_EQ(confirmation->dialog()->findChild<QLineEdit*>("currentNameLabel")->text(), QStringLiteral("draft one.txt"));
     confirmation->renameRemaining();

@@ -1,10 +1,14 @@
 #include "Common/RenameConfirmationDialog.h"
 #include "Common/RenameDialog.h"
 
+#include "Common/RenameDialogState.h"
+#include "Helpers/AccessibleActions.h"
 #include "RenameFixture.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
@@ -92,11 +96,73 @@ TEST_F(RenameDialogsAccessibilityTest, EveryControlAndEveryPreviewRowOfTheRename
     for (const char* field : {"Find", "Replace with", "Prefix text", "Suffix text", "Maximum name length"}) {
         EXPECT_TRUE(namesOf(nodes, QAccessible::EditableText).contains(QString::fromUtf8(field))) << field;
     }
+    // A pop-up is named by what it chooses and tells its choice as its value.
+    const std::vector<std::pair<const char*, const char*>> popUps{
+        {"Name change", "Replace Text"}, {"Occurrences to replace", "First Occurrence"},
+        {"Where the text matches", "Anywhere in the Name"}, {"Prefix", "Add Prefix"}, {"Suffix", "Add Suffix"},
+        {"Change case", "Unchanged"}};
+    EXPECT_EQ(namesOf(nodes, QAccessible::ComboBox).size(), static_cast<qsizetype>(popUps.size()));
+    for (const auto& [name, value] : popUps) {
+        EXPECT_TRUE(namesOf(nodes, QAccessible::ComboBox).contains(QString::fromUtf8(name))) << name;
+        for (QComboBox* popup : dialog->dialog()->findChildren<QComboBox*>()) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(popup);
+            if (node->text(QAccessible::Name) == QString::fromUtf8(name)) {
+                EXPECT_EQ(node->text(QAccessible::Value), QString::fromUtf8(value)) << name;
+                EXPECT_TRUE(node->state().expandable) << name;
+                EXPECT_EQ(node->childCount(), 1) << name << ": its list";
+            }
+        }
+    }
     const QStringList cells = namesOf(nodes, QAccessible::Cell);
     for (const char* name : {"Holiday 01.jpeg", "Trip 01.jpeg", "Holiday 02.jpeg", "Trip 02.jpeg", "notes.txt"}) {
         EXPECT_TRUE(cells.contains(QString::fromUtf8(name))) << name;
     }
     EXPECT_EQ(cells.count(QStringLiteral("becomes")), 3);
+}
+
+TEST_F(RenameDialogsAccessibilityTest, EveryCheckboxAndPopUpOfTheRenameDialogActsThroughItsAccessibilityAction) {
+    auto* dialog = new RenameDialog(files({"a.txt"}));
+    dialog->show();
+    letEventsRun(20);
+    using State = RenameDialogState;
+    struct Case {
+        const char* control;
+        bool checkbox;
+        std::function<bool(const State&)> before;
+        std::function<bool(const State&)> after;
+    };
+    const std::vector<Case> cases{
+        {"shortenNamesCheckbox", true, [](const State& s) { return !s.trimLength; },
+         [](const State& s) { return s.trimLength; }},
+        {"caseSensitiveCheckbox", true, [](const State& s) { return s.caseSensitive; },
+         [](const State& s) { return !s.caseSensitive; }},
+        {"preserveExtensionsCheckbox", true, [](const State& s) { return s.preserveExtensions; },
+         [](const State& s) { return !s.preserveExtensions; }},
+        {"replacementOccurances", false, [](const State& s) { return s.replacementMode == ReplacementMode::first; },
+         [](const State& s) { return s.replacementMode == ReplacementMode::last; }},
+        {"matchLocations", false, [](const State& s) { return s.locations == MatchLocation::everywhere; },
+         [](const State& s) { return s.locations == MatchLocation::beginning; }},
+        {"prefixPopup", false, [](const State& s) { return s.prefix.has_value(); },
+         [](const State& s) { return !s.prefix.has_value(); }},
+        {"suffixPopup", false, [](const State& s) { return s.suffix.has_value(); },
+         [](const State& s) { return !s.suffix.has_value(); }},
+        {"caseTransformPopup", false, [](const State& s) { return !s.caseFormat; },
+         [](const State& s) { return s.caseFormat == CaseFormat::lower; }},
+        {"nameModificationType", false, [](const State& s) { return s.mode == ChangeMode::replace(false); },
+         [](const State& s) { return s.mode == ChangeMode::remove(false); }},
+    };
+    for (const Case& each : cases) {
+        auto* control = dialog->dialog()->findChild<QWidget*>(QString::fromLatin1(each.control));
+        ASSERT_NE(control, nullptr) << each.control;
+        EXPECT_TRUE(each.before(dialog->reactor()->currentState())) << each.control;
+        if (each.checkbox) {
+            doAccessibleAction(control, QAccessibleActionInterface::toggleAction());
+        } else {
+            chooseNextThroughAccessibility(qobject_cast<QComboBox*>(control));
+        }
+        EXPECT_TRUE(waitFor([&] { return each.after(dialog->reactor()->currentState()); })) << each.control;
+    }
+    dialog->dialog()->close();
 }
 
 TEST_F(RenameDialogsAccessibilityTest, EveryControlOfTheConfirmationIsNamed) {
@@ -105,6 +171,7 @@ TEST_F(RenameDialogsAccessibilityTest, EveryControlOfTheConfirmationIsNamed) {
             return RenamingResult::success(QString(name).replace(QStringLiteral("Holiday"), QStringLiteral("Trip")));
         }));
     dialog->beginSheet(&parent);
+    ASSERT_TRUE(waitFor([&] { return !dialog->isComputing(); }));
     dialog->skipItem();
     letEventsRun(20);
     saveScreenshot(dialog->dialog(), QStringLiteral("RenameConfirmationDialog.png"));

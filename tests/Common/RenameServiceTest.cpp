@@ -59,6 +59,12 @@ protected:
             milliseconds);
         return found;
     }
+    // The visible confirmation, once it offers its first item.
+    RenameConfirmationDialog* waitForConfirmation() {
+        auto* confirmation = waitForDialog<RenameConfirmationDialog>();
+        EXPECT_TRUE(confirmation && waitFor([&] { return !confirmation->isComputing(); }));
+        return confirmation;
+    }
     template <class Widget> static Widget* control(WindowController* controller, const char* name) {
         auto* found = controller->window()->findChild<Widget*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -104,7 +110,7 @@ TEST_F(RenameServiceTest, FiveFilesOfAListRenamedByARegularExpressionWithATempla
     EXPECT_EQ(dialog->preview()->index(4, RenamePreviewModel::Updated).data().toString(),
               QStringLiteral("Photo 5 $1.jpg"));
     control<QPushButton>(dialog, "executeButton")->click();
-    auto* confirmation = waitForDialog<RenameConfirmationDialog>();
+    auto* confirmation = waitForConfirmation();
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(confirmation->window()->parentWidget(), list->window());
     control<QPushButton>(confirmation, "renameRemainingButton")->click();
@@ -136,7 +142,7 @@ TEST_F(RenameServiceTest, FromAnInfoWindowTheItemIsRenamedAndTheWindowFollows) {
     setUpRule(dialog);
     control<QPushButton>(dialog, "executeButton")->click();
 
-    auto* confirmation = waitForDialog<RenameConfirmationDialog>();
+    auto* confirmation = waitForConfirmation();
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(confirmation->window()->parentWidget(), info->window());
     EXPECT_EQ(control<QLineEdit>(confirmation, "newNameField")->text(), QStringLiteral("final letter.txt"));
@@ -156,7 +162,7 @@ TEST_F(RenameServiceTest, OnAPlainWindowRenameRemainingRenamesAllThatChangeAndCa
     ASSERT_NE(dialog, nullptr);
     setUpRule(dialog);
     control<QPushButton>(dialog, "executeButton")->click();
-    auto* confirmation = waitForDialog<RenameConfirmationDialog>();
+    auto* confirmation = waitForConfirmation();
     ASSERT_NE(confirmation, nullptr);
     control<QPushButton>(confirmation, "renameRemainingButton")->click();
 
@@ -183,7 +189,7 @@ TEST_F(RenameServiceTest, WithoutAWindowTheDialogStandsAloneAndRenamesByItself) 
     EXPECT_EQ(dialog->window()->parentWidget(), nullptr);
     setUpRule(dialog);
     control<QPushButton>(dialog, "executeButton")->click();
-    auto* confirmation = waitForDialog<RenameConfirmationDialog>();
+    auto* confirmation = waitForConfirmation();
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(confirmation->window()->parentWidget(), dialog->window());
     control<QPushButton>(confirmation, "renameButton")->click();

@@ -173,15 +173,14 @@ TEST_F(DropKeyBindingSheetTest, TheKeysItTakesReachNoShortcutAndOtherWindowsKeep
     shortcut.setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(&shortcut, &QAction::triggered, [&triggered] { ++triggered; });
     parent->window()->addAction(&shortcut);
-    auto* save = sheet->window()->findChild<QPushButton*>(QStringLiteral("saveButton"));
-    save->setFocus();
+    ASSERT_EQ(sheetWindow->focusWidget(), sheet->combination()) << "the keys field has the keys from the start";
 
     run({Press{Qt::Key_Control}, Press{Qt::Key_K, ctrl, "\x0b"}, Release{Qt::Key_K, ctrl},
          Press{Qt::Key_Space, ctrl, " "}, Release{Qt::Key_Space, ctrl, " "}, Press{Qt::Key_Return, ctrl, "\r"},
          Press{Qt::Key_S, ctrl | alt, "s"}},
         "shortcuts");
     EXPECT_EQ(triggered, 0);
-    EXPECT_EQ(calls, 0) << "neither Space on the focused button nor Return saved";
+    EXPECT_EQ(calls, 0) << "neither Space nor Return in the keys field saved";
     EXPECT_TRUE(sheetWindow && sheetWindow->isVisible());
 
     QLineEdit elsewhere;
@@ -190,6 +189,47 @@ TEST_F(DropKeyBindingSheetTest, TheKeysItTakesReachNoShortcutAndOtherWindowsKeep
     EXPECT_EQ(elsewhere.text(), QStringLiteral("typed")) << "typing in another window is untouched";
     EXPECT_EQ(sheet->combination()->text(), QStringLiteral("⌥⌘ S"));
     parent->window()->removeAction(&shortcut);
+}
+
+TEST_F(DropKeyBindingSheetTest, TabReachesTheButtonsAndReturnOrSpaceOnOnePressesIt) {
+    struct Case {
+        const char* what;
+        int tabs;
+        Qt::Key key;
+        const char* text;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Return on Save", 2, Qt::Key_Return, "\r", true},
+        {"Space on Save", 2, Qt::Key_Space, " ", true},
+        {"Enter on Save", 2, Qt::Key_Enter, "\r", true},
+        {"Return on Cancel", 1, Qt::Key_Return, "\r", false},
+        {"Space on Cancel", 1, Qt::Key_Space, " ", false},
+    };
+    for (const auto& entry : cases) {
+        SetUp();
+        // Control, option and I: control with I is also a tab character, and still only a key of the binding.
+        run({Press{Qt::Key_Control}, Press{Qt::Key_Alt, ctrl}, Press{Qt::Key_I, ctrl | alt, "\t"}, Shows{"⌥⌘ I"},
+             Release{Qt::Key_I, ctrl | alt, "\t"}, Release{Qt::Key_Alt, ctrl | alt}, Release{Qt::Key_Control, ctrl},
+             Wait{80}},
+            entry.what);
+        EXPECT_EQ(sheetWindow->focusWidget(), sheet->combination()) << entry.what << ": control and I moved nothing";
+        for (int tab = 0; tab < entry.tabs; ++tab) {
+            run({Press{Qt::Key_Tab, {}, "\t"}}, entry.what);
+        }
+        const char* focused = entry.tabs == 1 ? "cancelButton" : "saveButton";
+        ASSERT_EQ(sheetWindow->focusWidget(), sheetWindow->findChild<QPushButton*>(QString::fromLatin1(focused)))
+            << entry.what;
+        run({Press{entry.key, {}, entry.text}, Release{entry.key, {}, entry.text}}, entry.what);
+        EXPECT_TRUE(waitFor([this] { return sheetWindow.isNull(); })) << entry.what << ": the button ended the sheet";
+        EXPECT_EQ(calls, entry.saved ? 1 : 0) << entry.what;
+        if (entry.saved) {
+            EXPECT_EQ(handedBack, keys("I", ModifierKeys({ModifierKeys::command, ModifierKeys::option}))) << entry.what;
+        }
+        handedBack.reset();
+        calls = 0;
+        parent->close();
+    }
 }
 
 TEST_F(DropKeyBindingSheetTest, TheCombinationAndButtonsAreInTheAccessibilityTree) {

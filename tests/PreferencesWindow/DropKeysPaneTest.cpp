@@ -16,6 +16,9 @@
 
 #include <algorithm>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace tarrowin;
 using namespace tarrowin::testing;
 
@@ -53,6 +56,34 @@ protected:
         return bindings;
     }
 };
+
+// While it lives, no file of the process may grow past the size given: a write that would fails part way, as
+// on a disk that has just filled up.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = nullptr;
+};
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 DropKeys keys(const char* characters, std::optional<int> modifiers) {
     return DropKeys{characters ? std::optional<QString>(QString::fromUtf8(characters)) : std::nullopt,
@@ -199,6 +230,38 @@ TEST_F(DropKeysPaneTest, ASaveTakesBackTheLaunchSettingsItWroteBeforeAndOnlyThos
     ASSERT_FALSE(second->dropKeys()->save());
     EXPECT_EQ(launchBindings(), (QMap<QString, QString>{{"{0}q", "list"}, {"{2}w", "move"}}))
         << "what it wrote for Copy and the old Move went; the one written by hand stays";
+}
+
+TEST_F(DropKeysPaneTest, ASaveTheFileCannotTakeWholeLeavesTheBindingsAndTheLaunchSettingsAsTheyWere) {
+    auto* first = openWindow();
+    first->dropKeys()->field(DropAction::move)->setBinding(keys("X", 2));
+    ASSERT_FALSE(first->dropKeys()->save());
+    first->close();
+    const QByteArray before = contentsOf(settingsFile);
+    const auto pairsBefore = storedPairs();
+    const auto launchBefore = launchBindings();
+    ASSERT_EQ(launchBefore, (QMap<QString, QString>{{"{2}x", "move"}}));
+
+    auto* second = openWindow();
+    second->dropKeys()->field(DropAction::move)->setBinding(keys("W", 2));
+    second->dropKeys()->field(DropAction::copy)->setBinding(keys("K", 1));
+    second->dropKeys()->field(DropAction::list)->setBinding(keys("Q", 4));
+    std::optional<QString> error;
+    {
+        // Room for a launch setting or two, not for the bindings that go with them.
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size() + 20));
+        error = second->dropKeys()->save();
+    }
+    EXPECT_TRUE(error);
+    EXPECT_EQ(contentsOf(settingsFile), before);
+    EXPECT_EQ(storedPairs(), pairsBefore);
+    EXPECT_EQ(launchBindings(), launchBefore);
+    EXPECT_EQ(settings.string(QStringLiteral("{1}k")), std::nullopt) << "nothing unsaved shows in later reads";
+
+    // With room, the same save stores all of it.
+    EXPECT_FALSE(second->dropKeys()->save());
+    EXPECT_EQ(launchBindings(), (QMap<QString, QString>{{"{1}k", "copy"}, {"{2}w", "move"}, {"{4}q", "list"}}));
+    EXPECT_EQ(storedPairs().size(), 3U);
 }
 
 TEST_F(DropKeysPaneTest, AFailedWriteIsReportedLoggedAndCounted) {

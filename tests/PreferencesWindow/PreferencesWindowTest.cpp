@@ -3,6 +3,7 @@
 #include "PreferencesWindow/GeneralPreferenceController.h"
 #include "PreferencesWindow/PreferencesWindowFactory.h"
 #include "PreferencesFixture.h"
+#include "Helpers/AccessibleActions.h"
 #include "Helpers/AlertAnswerer.h"
 #include "Helpers/LogCapture.h"
 #include "Shell/RecordingReporter.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardItemModel>
+
+#include <array>
 
 using namespace tarrowin;
 using namespace tarrowin::testing;
@@ -73,30 +76,29 @@ TEST_F(PreferencesWindowTest, TheItemsWithoutAValueCannotBeChosen) {
     }
 }
 
-TEST_F(PreferencesWindowTest, SaveStoresOnlyThePaneShowingThenClosesTheWindow) {
+TEST_F(PreferencesWindowTest, SaveStoresTheEditsOfEveryPaneWhicheverShowsThenClosesTheWindow) {
     struct Case {
         const char* pane;
         int startupItem;
         int dropItem;
         bool debugLogs;
         bool useDefaults;
-        QStringList stored;
-        std::optional<QString> startup;
-        std::optional<QString> drop;
+        QString startup;
+        QString drop;
         bool storedDebugLogs;
+        QString moveKeys;
         QStringList logged;
     };
     const Case cases[] = {
-        {"general", 2, 3, true, false, {"startupAction", "dropAction"}, "newList", "rename", false,
-         {"saving startup action: newList", "saving drop action: rename"}},
-        {"general", 3, 1, false, false, {"startupAction", "dropAction"}, "find", "list", false,
-         {"saving startup action: find", "saving drop action: list"}},
-        {"general", 3, 1, false, true, {"startupAction", "dropAction"}, "none", "info", false,
-         {"saving startup action: none", "saving drop action: info"}},
-        {"advanced", 2, 3, true, false, {"debugLogs"}, std::nullopt, std::nullopt, true,
-         {"saving debug logs setting: true"}},
-        {"advanced", 2, 3, true, true, {"debugLogs"}, std::nullopt, std::nullopt, false,
-         {"saving debug logs setting: false"}},
+        {"general", 2, 3, true, false, "newList", "rename", true, "{2}x",
+         {"saving startup action: newList", "saving drop action: rename", "saving debug logs setting: true"}},
+        {"advanced", 3, 1, false, false, "find", "list", false, "{2}x",
+         {"saving startup action: find", "saving drop action: list", "saving debug logs setting: false"}},
+        {"dropkeys", 3, 1, true, false, "find", "list", true, "{2}x", {"saving startup action: find"}},
+        {"general", 3, 1, true, true, "none", "info", true, "{2}x",
+         {"saving startup action: none", "saving drop action: info", "saving debug logs setting: true"}},
+        {"advanced", 2, 3, true, true, "newList", "rename", false, "{2}x", {"saving debug logs setting: false"}},
+        {"dropkeys", 2, 3, true, true, "newList", "rename", true, QString(), {"saving drop action: rename"}},
     };
     for (const auto& entry : cases) {
         QFile::remove(settingsFile);
@@ -106,9 +108,12 @@ TEST_F(PreferencesWindowTest, SaveStoresOnlyThePaneShowingThenClosesTheWindow) {
         ui.startupActionPopup->setCurrentIndex(entry.startupItem);
         ui.dropActionPopup->setCurrentIndex(entry.dropItem);
         ui.debugLogsCheckbox->setChecked(entry.debugLogs);
-        const bool general = QString::fromLatin1(entry.pane) == QStringLiteral("general");
-        showPane(controller, general ? ui.generalPage : ui.advancedPage);
-        ASSERT_EQ(controller->activePane()->name(), QString::fromLatin1(entry.pane));
+        ui.moveBinding->setBinding(DropKeys{QStringLiteral("X"), ModifierKeys::option});
+        const QString name = QString::fromLatin1(entry.pane);
+        showPane(controller, name == QStringLiteral("general")    ? ui.generalPage
+                             : name == QStringLiteral("dropkeys") ? ui.dropKeysPage
+                                                                  : ui.advancedPage);
+        ASSERT_EQ(controller->activePane()->name(), name);
         EXPECT_TRUE(delegate.reactor->currentState().contains(controller));
         if (entry.useDefaults) {
             ui.useDefaultsButton->click();
@@ -117,17 +122,14 @@ TEST_F(PreferencesWindowTest, SaveStoresOnlyThePaneShowingThenClosesTheWindow) {
         LogCapture log;
         ui.saveButton->click();
         for (const QString& line : entry.logged) {
-            EXPECT_TRUE(log.contains(line)) << line.toStdString();
+            EXPECT_TRUE(log.contains(line)) << entry.pane << ": " << line.toStdString();
         }
 
-        QStringList stored = QSettings(settingsFile, QSettings::IniFormat).allKeys();
-        stored.sort();
-        QStringList expected = entry.stored;
-        expected.sort();
-        EXPECT_EQ(stored, expected) << entry.pane;
-        EXPECT_EQ(settings.string(QStringLiteral("startupAction")), entry.startup);
-        EXPECT_EQ(settings.string(QStringLiteral("dropAction")), entry.drop);
-        EXPECT_EQ(settings.boolean(QStringLiteral("debugLogs")), entry.storedDebugLogs);
+        EXPECT_EQ(settings.string(QStringLiteral("startupAction")), entry.startup) << entry.pane;
+        EXPECT_EQ(settings.string(QStringLiteral("dropAction")), entry.drop) << entry.pane;
+        EXPECT_EQ(settings.boolean(QStringLiteral("debugLogs")), entry.storedDebugLogs) << entry.pane;
+        EXPECT_TRUE(settings.contains(QStringLiteral("dropkeys"))) << entry.pane;
+        EXPECT_EQ(settings.string(QStringLiteral("{2}x")).has_value(), !entry.moveKeys.isEmpty()) << entry.pane;
         EXPECT_TRUE(waitFor([&alive] { return alive.isNull(); })) << "the saved window closed and went";
     }
 }
@@ -150,7 +152,15 @@ TEST_F(PreferencesWindowTest, AFailedSaveShowsTheAlertAndKeepsTheWindowAsItWas) 
         EXPECT_EQ(answer.seen().text, QStringLiteral("Failed to save preferences"));
         EXPECT_EQ(answer.seen().buttons, QStringList{QStringLiteral("OK")});
         EXPECT_EQ(answer.seen().icon, QMessageBox::Critical);
-        EXPECT_TRUE(log.contains(QStringLiteral("failed to save setting. pane=") + name)) << pane;
+        // Every pane was saved and failed, and the alert tells what was not stored.
+        for (const char* each : {"general", "dropkeys", "advanced"}) {
+            EXPECT_TRUE(log.contains(QStringLiteral("failed to save setting. pane=") + QString::fromLatin1(each)))
+                << pane << ": " << each;
+        }
+        for (const char* key : {"\"startupAction\"", "\"dropkeys\"", "\"debugLogs\""}) {
+            EXPECT_TRUE(answer.seen().informativeText.contains(QString::fromLatin1(key)))
+                << pane << ": " << answer.seen().informativeText.toStdString();
+        }
 
         EXPECT_TRUE(controller->window()->isVisible()) << pane;
         EXPECT_TRUE(delegate.reactor->currentState().contains(controller));
@@ -230,7 +240,7 @@ TEST_F(PreferencesWindowTest, EveryControlIsInTheAccessibilityTreeWithItsText) {
         auto* accessible = QAccessible::queryAccessibleInterface(widget);
         return accessible ? accessible->text(QAccessible::Value) : QString();
     };
-    // On Linux a pop-up's name is its choice; its label is related to it.
+    // A pop-up is named by its label, which is also related to it, and its choice is its value.
     const auto labelOf = [](QWidget* widget) {
         auto* accessible = QAccessible::queryAccessibleInterface(widget);
         const auto labels = accessible ? accessible->relations(QAccessible::Label)
@@ -239,8 +249,10 @@ TEST_F(PreferencesWindowTest, EveryControlIsInTheAccessibilityTreeWithItsText) {
     };
     EXPECT_EQ(valueOf(ui.startupActionPopup), QStringLiteral("Nothing"));
     EXPECT_EQ(labelOf(ui.startupActionPopup), QStringLiteral("At launch, open:"));
+    EXPECT_EQ(nameOf(ui.startupActionPopup), QStringLiteral("At launch, open:"));
     EXPECT_EQ(valueOf(ui.dropActionPopup), QStringLiteral("Get Info"));
     EXPECT_EQ(labelOf(ui.dropActionPopup), QStringLiteral("Files dropped without keys:"));
+    EXPECT_EQ(nameOf(ui.dropActionPopup), QStringLiteral("Files dropped without keys:"));
     EXPECT_EQ(nameOf(ui.debugLogsCheckbox), QStringLiteral("Write the full debug log"));
     EXPECT_EQ(nameOf(ui.moveBinding), QStringLiteral("Move:"));
     EXPECT_EQ(valueOf(ui.moveBinding), QStringLiteral("M"));
@@ -248,4 +260,42 @@ TEST_F(PreferencesWindowTest, EveryControlIsInTheAccessibilityTreeWithItsText) {
     for (auto* button : {ui.saveButton, ui.revertButton, ui.useDefaultsButton}) {
         EXPECT_EQ(nameOf(button), button->text());
     }
+}
+
+TEST_F(PreferencesWindowTest, EveryCheckboxPopUpAndTabActsThroughItsAccessibilityActionAsThroughAClick) {
+    auto* controller = openWindow();
+    QPointer<PreferencesController> alive = controller;
+    const PreferencesControls ui(controller);
+    letEventsRun(20);
+
+    doAccessibleAction(ui.debugLogsCheckbox, QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(ui.debugLogsCheckbox->isChecked());
+    chooseNextThroughAccessibility(ui.startupActionPopup);
+    EXPECT_EQ(ui.startupActionPopup->currentData().toString(), QStringLiteral("newList")) << "the separator is passed";
+    chooseNextThroughAccessibility(ui.dropActionPopup);
+    EXPECT_EQ(ui.dropActionPopup->currentData().toString(), QStringLiteral("list"));
+
+    // The tabs are the choice of the pane that Use Defaults and Revert act on.
+    QAccessibleInterface* tabs = nullptr;
+    QAccessibleInterface* container = QAccessible::queryAccessibleInterface(ui.tabContainer);
+    for (int child = 0; container && child < container->childCount(); ++child) {
+        if (container->child(child)->role() == QAccessible::PageTabList) {
+            tabs = container->child(child);
+        }
+    }
+    ASSERT_NE(tabs, nullptr);
+    for (int index : {2, 1, 0}) {
+        QAccessibleInterface* tab = tabs->child(index);
+        ASSERT_TRUE(tab && tab->actionInterface());
+        tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        const std::array<PreferencesPane*, 3> panes{controller->general(), controller->dropKeys(),
+                                                    controller->advanced()};
+        EXPECT_EQ(controller->activePane(), panes[static_cast<size_t>(index)]) << index;
+    }
+
+    doAccessibleAction(ui.saveButton, QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(waitFor([&alive] { return alive.isNull(); })) << "Save closed the window";
+    EXPECT_TRUE(settings.boolean(QStringLiteral("debugLogs")));
+    EXPECT_EQ(settings.string(QStringLiteral("startupAction")), QStringLiteral("newList"));
+    EXPECT_EQ(settings.string(QStringLiteral("dropAction")), QStringLiteral("list"));
 }

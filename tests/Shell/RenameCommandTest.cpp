@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,9 +23,13 @@ namespace {
 using Paths = std::vector<Path>;
 
 // Names beginning "bad" get no new name, names beginning "same" keep theirs, every other name gains "-1".
+// Counts the names it computed.
 class TestRule : public RenamingStrategy {
 public:
+    mutable std::atomic<int> applied = 0;
+
     RenamingResult apply(const QString& name) const override {
+        ++applied;
         if (name.startsWith(QStringLiteral("bad"))) {
             return RenamingResult::failure(QStringLiteral("no rule for it"));
         }
@@ -49,7 +54,7 @@ struct FakeSheet {
 // anything still holds a dialog.
 class FakeRenameWindows : public RenameWindowService {
 public:
-    std::shared_ptr<const RenamingStrategy> strategy = std::make_shared<TestRule>();
+    std::shared_ptr<const TestRule> strategy = std::make_shared<TestRule>();
     PathRenames results;
 
     std::optional<Paths> dialogItems;
@@ -149,7 +154,7 @@ protected:
         Path(FileSystems::defaultSystem(), FileUrl::fromBytesExactly(QByteArrayLiteral("/tmp/caf\xe9")));
 };
 
-TEST_F(RenameCommandTest, OnlyChangedNamesAreConfirmedAndTheRenamesGoToTheStoreThenTheApplication) {
+TEST_F(RenameCommandTest, EveryItemGoesToTheConfirmationUncomputedAndTheRenamesGoToTheStoreThenTheApplication) {
     std::vector<size_t> heardAtWindowWhenApplicationHeard;
     const auto detach = delegate.reactor->attach([&](const Event& event, const GlobalState&) {
         if (eventAs<ApplicationEvents::ItemsRenamed>(event)) {
@@ -162,13 +167,11 @@ TEST_F(RenameCommandTest, OnlyChangedNamesAreConfirmedAndTheRenamesGoToTheStoreT
     EXPECT_EQ(windows->shownAlone, 0);
     confirmRule();
 
-    EXPECT_EQ(*windows->confirmedItems, Paths{good});
+    // The confirmation computes the names, off the GUI thread, and offers what changes.
+    EXPECT_EQ(*windows->confirmedItems, (Paths{bad, same, latin1, good}));
+    EXPECT_EQ(windows->strategy->applied, 0) << "the command computes no name on the GUI thread";
     EXPECT_EQ(windows->confirmedWith, windows->strategy);
     EXPECT_EQ(windows->confirmationSheet.parent, &parent);
-    EXPECT_TRUE(log.contains(QStringLiteral("failed to apply name change. item=/tmp/bad error=no rule for it")));
-    EXPECT_TRUE(log.contains(QStringLiteral("failed to apply name change. item=/tmp/caf")));
-    EXPECT_TRUE(log.contains(QStringLiteral("same == same ? true")));
-    EXPECT_TRUE(log.contains(QStringLiteral("good-1 == good ? false")));
     EXPECT_TRUE(store->currentState().renamed.empty()) << "nothing is announced before the confirmation ends";
     EXPECT_TRUE(windows->anyDialogHeld()) << "the sheets hold their dialogs";
 
@@ -189,13 +192,13 @@ TEST_F(RenameCommandTest, AnAbortedConfirmationStillAnnouncesTheRenamesMadeAndAn
     windows->confirmationSheet.end(ModalResponse::abort);
     EXPECT_EQ(store->currentState().renamed.size(), 1u);
 
-    // A rule that changes no name still opens the confirmation, with no items.
+    // A rule that changes no name still opens the confirmation, which finds nothing to offer.
     windows->dialogItems.reset();
     windows->confirmedItems.reset();
     windows->results.clear();
     rename({same, bad}, &parent);
     confirmRule();
-    EXPECT_TRUE(windows->confirmedItems->empty());
+    EXPECT_EQ(*windows->confirmedItems, (Paths{same, bad}));
     windows->confirmationSheet.end(ModalResponse::OK);
     settle();
     EXPECT_EQ(store->currentState().renamed.size(), 1u) << "an empty result announces nothing";
