@@ -8,6 +8,7 @@
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -183,14 +184,58 @@ TEST_F(FindWindowTest, ReachingTheMaximumShowsTheFirstResults) {
     EXPECT_EQ(windows.listWindows[0]->added.front(), numbered(100));
 }
 
-TEST_F(FindWindowTest, SearchingNoFoldersOpensAndClosesTheSheetAndNothingElse) {
+TEST_F(FindWindowTest, ASearchThatFindsNothingSaysSoOnTheSheetUntilClosed) {
     QTest::mouseClick(child<QAbstractButton>("customFoldersSegment"), Qt::LeftButton);
     QTest::mouseClick(child<QAbstractButton>("searchButton"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([this] { return recorder.count<SearchCompleted>() == 1 && !state().currentSearch; }));
     EXPECT_EQ(recorder.count<SearchStarted>(), 1U);
     letEventsRun(50);
+    ASSERT_TRUE(sheet()->isVisible());
+    EXPECT_EQ(sheetText("progressItemsFoundLabel"), QStringLiteral("Matches Found: 0"));
+    EXPECT_FALSE(sheetButton("stopButton")->isVisible());
+    EXPECT_FALSE(sheetButton("showResultsButton")->isVisible());
+    ASSERT_TRUE(sheetButton("closeButton")->isVisible());
+    EXPECT_EQ(windows.windowCount(), 0U);
+
+    // Later states of the idle window leave the sheet to the user.
+    QTest::mouseClick(child<QAbstractButton>("homeFolderSegment"), Qt::LeftButton);
+    EXPECT_TRUE(sheet()->isVisible());
+    QTest::mouseClick(sheetButton("closeButton"), Qt::LeftButton);
+    EXPECT_FALSE(sheet()->isVisible());
+    QTest::mouseClick(child<QAbstractButton>("customFoldersSegment"), Qt::LeftButton);
+    letEventsRun(50);
     EXPECT_FALSE(sheet()->isVisible());
     EXPECT_EQ(windows.windowCount(), 0U);
+
+    // The next search shows the running sheet again.
+    startSearch();
+    EXPECT_TRUE(sheet()->isVisible());
+    EXPECT_TRUE(sheetButton("stopButton")->isVisible());
+    EXPECT_FALSE(sheetButton("closeButton")->isVisible());
+}
+
+TEST_F(FindWindowTest, TheNameFieldHasTheFocusAndReturnThereOrInTheExtensionStartsTheSearch) {
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    EXPECT_EQ(QApplication::focusWidget(), child<QPlainTextEdit>("nameValueTextField"));
+    QTest::mouseClick(child<QAbstractButton>("customFoldersSegment"), Qt::LeftButton);
+
+    // Typing then Return searches for what was typed: no empty value rides along.
+    QTest::keyClicks(child<QPlainTextEdit>("nameValueTextField"), QStringLiteral("IMG"));
+    QTest::keyClick(child<QPlainTextEdit>("nameValueTextField"), Qt::Key_Return);
+    ASSERT_EQ(recorder.count<SearchStarted>(), 1U);
+    const SearchDescriptor& criteria = recorder.last<SearchStarted>()->criteria;
+    ASSERT_TRUE(criteria.name);
+    EXPECT_EQ(criteria.name->options, NameSearchOption::contains({QStringLiteral("IMG")}, BooleanOperator::And, true));
+    EXPECT_EQ(child<QPlainTextEdit>("nameValueTextField")->toPlainText(), QStringLiteral("IMG"));
+    ASSERT_TRUE(waitFor([this] { return !state().currentSearch; }));
+    QTest::mouseClick(sheetButton("closeButton"), Qt::LeftButton);
+
+    QTest::keyClicks(child<QLineEdit>("extensionValueField"), QStringLiteral("jpg"));
+    QTest::keyClick(child<QLineEdit>("extensionValueField"), Qt::Key_Enter);
+    ASSERT_EQ(recorder.count<SearchStarted>(), 2U);
+    ASSERT_TRUE(recorder.last<SearchStarted>()->criteria.extension);
+    EXPECT_EQ(recorder.last<SearchStarted>()->criteria.extension->value, QStringLiteral("jpg"));
 }
 
 TEST_F(FindWindowTest, SearchAppliesTheTypingStillWaitingAndNeverStartsASecondSearch) {
