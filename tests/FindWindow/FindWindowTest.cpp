@@ -8,6 +8,8 @@
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -314,6 +316,111 @@ TEST_F(FindWindowTest, TheShowSearchCommandOpensANewFindWindow) {
     delegate.reactor->run(GlobalCommands::showSearch());
     EXPECT_TRUE(waitFor([&] { return findWindows() == 3; }));
     WindowServices::registerFindWindow(nullptr);
+}
+
+// Each checkable or choice control acts through its accessibility action as through a click.
+TEST_F(FindWindowTest, EveryCheckableAndChoiceControlActsThroughItsAccessibilityAction) {
+    using Check = std::function<bool(const FindWindowState&, const EventRecorder&)>;
+    struct Case {
+        const char* control;
+        QString action;
+        Check check;
+        std::function<void(FindWindow*)> prepare = [](FindWindow*) {};
+    };
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const QString next = QAccessibleActionInterface::increaseAction();
+    const auto sent = [](auto test) {
+        return [test](const FindWindowState&, const EventRecorder& events) { return test(events); };
+    };
+    const std::vector<Case> cases{
+        {"nameEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.name.has_value(); }},
+        {"nameCaseSensitiveCheckbox", toggle, sent([](const EventRecorder& e) {
+             return e.last<NameCriterionUpdated>() && e.last<NameCriterionUpdated>()->caseSensitive;
+         })},
+        {"extensionEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.extension.has_value(); }},
+        {"itemTypeEnabledCheckbox", toggle,
+         [](const FindWindowState& s, const EventRecorder& e) { return !s.criteria.type && e.count<FileKindCriterionUpdate>() == 2; },
+         [](FindWindow* window) { choose(window->window()->findChild<QComboBox*>(QStringLiteral("itemTypePopup")), 0); }},
+        {"packageRequirementEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.isPackage == true; }},
+        {"visibilityEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.invisible == true; }},
+        {"packageEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.includePackageContents; }},
+        {"localVolumesSegment", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.location == SearchLocation::local(); }},
+        {"homeFolderSegment", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.location == SearchLocation::home(); }},
+        {"customFoldersSegment", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.location.kind() == SearchLocation::Kind::other; }},
+        {"nameSearchTypePopup", next, sent([](const EventRecorder& e) {
+             return e.last<NameCriterionUpdated>() &&
+                    e.last<NameCriterionUpdated>()->option.as<NameSearchOption::StartsWith>() != nullptr;
+         })},
+        {"extensionTypePopup", next, sent([](const EventRecorder& e) {
+             return e.last<ExtensionCriterionUpdated>() && e.last<ExtensionCriterionUpdated>()->negated;
+         })},
+        {"itemTypePopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.type.has_value(); }},
+        {"packageRequirementPopup", next, sent([](const EventRecorder& e) {
+             return e.last<PackageRequirementCriterionUpdated>() && !e.last<PackageRequirementCriterionUpdated>()->requirePackages;
+         })},
+        {"visibilityPopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.invisible == false; }},
+        // The front list is not offered while no List window is open: the next choice is the Info window.
+        {"resultActionPopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.resultAction == ResultAction::infoWindow; }},
+        {"maxResultsPopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.maxResults == 10; }},
+    };
+    for (const Case& each : cases) {
+        FindWindow* window = open();
+        EventRecorder events;
+        events.attachTo(window->core());
+        // The kind pop-up is filled once the window has loaded.
+        letEventsRun(10);
+        each.prepare(window);
+        auto* control = window->window()->findChild<QWidget*>(QString::fromLatin1(each.control));
+        ASSERT_NE(control, nullptr) << each.control;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr) << each.control;
+        ASSERT_NE(accessible->actionInterface(), nullptr) << each.control;
+        EXPECT_TRUE(accessible->actionInterface()->actionNames().contains(each.action)) << each.control;
+        accessible->actionInterface()->doAction(each.action);
+        EXPECT_TRUE(waitFor([&] { return each.check(window->core()->currentState(), events); }, 1000)) << each.control;
+        window->close();
+    }
+}
+
+TEST_F(FindWindowTest, ScreenReadersReadEachControlByItsLabelAndNoClosedSheet) {
+    const std::vector<std::pair<const char*, QString>> names{
+        {"nameSearchTypePopup", QStringLiteral("Name operator")},
+        {"nameValueTextField", QStringLiteral("Name value")},
+        {"extensionTypePopup", QStringLiteral("Extension operator")},
+        {"extensionValueField", QStringLiteral("Extension value")},
+        {"itemTypePopup", QStringLiteral("Kind")},
+        {"packageRequirementPopup", QStringLiteral("Package requirement")},
+        {"visibilityPopup", QStringLiteral("Visibility")},
+        {"resultActionPopup", QStringLiteral("Show results in")},
+        {"maxResultsPopup", QStringLiteral("Maximum results")},
+        {"nameEnabledCheckbox", QStringLiteral("Name")},
+    };
+    for (const auto& [control, name] : names) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child<QWidget>(control));
+        ASSERT_NE(accessible, nullptr) << control;
+        EXPECT_EQ(accessible->text(QAccessible::Name), name) << control;
+    }
+    // The pop-up's item is its value, not its name.
+    auto* popup = child<QComboBox>("nameSearchTypePopup");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(popup)->text(QAccessible::Value), popup->currentText());
+
+    const auto sheetInTree = [this] {
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        for (int index = 0; index < application->childCount(); ++index) {
+            if (QAccessibleInterface* window = application->child(index); window && window->object() == sheet()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const ActiveSearch search = startSearch();
+    EXPECT_TRUE(sheetInTree());
+    QTest::mouseClick(sheetButton("stopButton"), Qt::LeftButton);
+    letEventsRun(20);
+    EXPECT_FALSE(sheetInTree());
+    startSearch();
+    EXPECT_TRUE(sheetInTree());
+    EXPECT_TRUE(sheet()->isVisible());
 }
 
 } // namespace

@@ -302,7 +302,7 @@ TEST_F(NameRowTest, HistoryTitlesReadAsWorded) {
         {{true, NameSearchOption::is(one, false), false}, QStringLiteral("Is equal to a(case-sensitive)")},
         {{true, regex(QStringLiteral("^a")), false}, QStringLiteral("Matches pattern /^a/(case-sensitive)")},
         {{false, regex(QStringLiteral("^a")), true}, QStringLiteral("Does not match pattern /^a/")},
-        {{false, NameSearchOption::length(5), false}, QStringLiteral("Has length at least 5")},
+        {{false, NameSearchOption::length(5), false}, QStringLiteral("Has length exactly 5")},
         {{true, NameSearchOption::contains({QStringLiteral(" a ")}, BooleanOperator::And, false), false},
          QStringLiteral("Contains \" a \" (case-sensitive)")},
     };
@@ -418,7 +418,7 @@ TEST_F(NameRowTest, TheMenuOffersTheEntriesAndLoadsOneAsTypingWould) {
     QTest::mouseClick(child<QToolButton>("nameHistoryButton"), Qt::LeftButton);
     const auto items = menu->actions();
     ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items.at(0)->text(), QStringLiteral("Has length at least 4"));
+    EXPECT_EQ(items.at(0)->text(), QStringLiteral("Has length exactly 4"));
     EXPECT_EQ(items.at(1)->text(), QStringLiteral("Contains all of \"notes\",\"todo\" (case-sensitive)"));
     EXPECT_TRUE(items.at(2)->isSeparator());
     EXPECT_EQ(items.at(3)->text(), QStringLiteral("Clear history"));

@@ -162,7 +162,8 @@ QString NameHistoryEntry::description() const
                 matches->pattern.pattern() + QLatin1Char('/') +
                 (caseSensitive ? QStringLiteral("(case-sensitive)") : QString());
     } else if (const auto* length = options.as<NameSearchOption::Length>()) {
-        title = prefix("Has length at least ") + QString::number(length->value);
+        // The criterion matches names of exactly this length.
+        title = prefix("Has length exactly ") + QString::number(length->value);
     }
     return HistoryMenu::trimmedTitle(title);
 }
