@@ -1,5 +1,6 @@
 #include "FindWindow/RowControllers/ExtensionRow.h"
 
+#include "CBORCodec.h"
 #include "FindWindowFixture.h"
 
 #include <QAbstractButton>
@@ -184,6 +185,19 @@ TEST_F(ExtensionRowTest, ARestoredEntryChangedBeforeTheDebounceRanOutSearchesWit
         letEventsRun(1100);
         EXPECT_EQ(state().criteria.extension, each.searched) << each.what;
     }
+}
+
+TEST_F(ExtensionRowTest, StoredEntriesOfTheWrongShapeAreDroppedAndARepeatIsReadOnce) {
+    const auto entry = [](const QVariant& value, const QVariant& negate) {
+        return QVariant(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("negate"), negate}});
+    };
+    const QVariantList stored{
+        entry(QStringLiteral("txt"), false),     entry(7, false),
+        entry(QStringLiteral("jpg"), QStringLiteral("no")), entry(QStringLiteral("txt"), false),
+        QVariantMap{{QStringLiteral("value"), QStringLiteral("md")}}, entry(QStringLiteral("txt"), true),
+    };
+    Settings().setData(ExtensionRow::historyKey, CBORCodec::shared()->encodeTree(stored).value());
+    EXPECT_EQ(row()->history(), (std::vector<Entry>{{QStringLiteral("txt"), false}, {QStringLiteral("txt"), true}}));
 }
 
 } // namespace

@@ -382,6 +382,60 @@ TEST_F(NameRowTest, StoredHistoriesAreReadEntryByEntry) {
     EXPECT_TRUE(row()->history().empty());
 }
 
+TEST_F(NameRowTest, StoredEntriesOfTheWrongShapeAreDroppedAndARepeatIsReadOnce) {
+    const QVariantMap good{{QStringLiteral("caseSensitive"), false},
+                           {QStringLiteral("negate"), false},
+                           {QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("startsWith")},
+                                                                   {QStringLiteral("value"), QVariantList{QStringLiteral("a")}},
+                                                                   {QStringLiteral("ignoringCase"), true}}}};
+    const auto with = [&good](const QString& field, const QVariant& value) {
+        QVariantMap entry = good;
+        entry.insert(field, value);
+        return QVariant(entry);
+    };
+    const auto withOption = [&good, &with](const QString& field, const QVariant& value) {
+        QVariantMap options = good.value(QStringLiteral("options")).toMap();
+        options.insert(field, value);
+        return with(QStringLiteral("options"), options);
+    };
+    const QVariantList stored{
+        good,
+        with(QStringLiteral("caseSensitive"), QStringLiteral("yes")),
+        with(QStringLiteral("negate"), 0),
+        with(QStringLiteral("options"), QVariantList{}),
+        withOption(QStringLiteral("type"), 3),
+        withOption(QStringLiteral("value"), QStringLiteral("a")),
+        withOption(QStringLiteral("value"), QVariantList{QStringLiteral("a"), 7}),
+        withOption(QStringLiteral("regexOptions"), QStringLiteral("i")),
+        good,
+        // Optional keys of the wrong type read as their defaults.
+        withOption(QStringLiteral("ignoringCase"), QStringLiteral("true")),
+        with(QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("contains")},
+                                                    {QStringLiteral("value"), QVariantList{QStringLiteral("b")}},
+                                                    {QStringLiteral("joinType"), 1}}),
+    };
+    storeBytes(CBORCodec::shared()->encodeTree(stored).value());
+    const std::vector<Entry> expected{
+        {false, NameSearchOption::startsWith({QStringLiteral("a")}, true), false},
+        {false, NameSearchOption::startsWith({QStringLiteral("a")}, false), false},
+        {false, NameSearchOption::contains({QStringLiteral("b")}, BooleanOperator::Or, false), false},
+    };
+    EXPECT_EQ(row()->history(), expected);
+    const QString skipped = QStringLiteral("skipping a history entry that cannot be read. key=find-name-history");
+    EXPECT_EQ(log.text().count(skipped), 6);
+
+    // Later History clicks use the list read, without decoding it again, until the stored list changes.
+    QTest::mouseClick(child<QToolButton>("nameHistoryButton"), Qt::LeftButton);
+    row()->historyMenu()->hide();
+    QTest::mouseClick(child<QToolButton>("nameHistoryButton"), Qt::LeftButton);
+    row()->historyMenu()->hide();
+    EXPECT_EQ(row()->historyMenu()->actions().size(), 5);
+    EXPECT_EQ(log.text().count(skipped), 6);
+    storeBytes(CBORCodec::shared()->encodeTree(QVariantList{stored.at(1), good}).value());
+    EXPECT_EQ(row()->history(), (std::vector<Entry>{expected.front()}));
+    EXPECT_EQ(log.text().count(skipped), 7);
+}
+
 TEST_F(NameRowTest, TwoWindowsAddToOneHistory) {
     FindWindow* other = open();
     const auto a = named(NameSearchOption::contains({QStringLiteral("a")}, BooleanOperator::And, true));
