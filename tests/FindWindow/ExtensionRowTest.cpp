@@ -195,6 +195,8 @@ TEST_F(ExtensionRowTest, StoredEntriesOfTheWrongShapeAreDroppedAndARepeatIsReadO
         entry(QStringLiteral("txt"), false),     entry(7, false),
         entry(QStringLiteral("jpg"), QStringLiteral("no")), entry(QStringLiteral("txt"), false),
         QVariantMap{{QStringLiteral("value"), QStringLiteral("md")}}, entry(QStringLiteral("txt"), true),
+        // No name holds a NUL or a "/".
+        entry(QString::fromUtf16(u"t\0xt", 4), false), entry(QStringLiteral("tar/gz"), false),
     };
     Settings().setData(ExtensionRow::historyKey, CBORCodec::shared()->encodeTree(stored).value());
     EXPECT_EQ(row()->history(), (std::vector<Entry>{{QStringLiteral("txt"), false}, {QStringLiteral("txt"), true}}));

@@ -407,6 +407,13 @@ TEST_F(NameRowTest, StoredEntriesOfTheWrongShapeAreDroppedAndARepeatIsReadOnce) 
         withOption(QStringLiteral("value"), QStringLiteral("a")),
         withOption(QStringLiteral("value"), QVariantList{QStringLiteral("a"), 7}),
         withOption(QStringLiteral("regexOptions"), QStringLiteral("i")),
+        // No name holds a NUL or a "/"; a pattern may still speak of "/".
+        withOption(QStringLiteral("value"), QVariantList{QStringLiteral("a"), QString::fromUtf16(u"b\0c", 3)}),
+        withOption(QStringLiteral("value"), QVariantList{QStringLiteral("x/y")}),
+        with(QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("matches")},
+                                                    {QStringLiteral("value"), QVariantList{QString::fromUtf16(u"a\0", 2)}}}),
+        with(QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("matches")},
+                                                    {QStringLiteral("value"), QVariantList{QStringLiteral("^[^/]+$")}}}),
         good,
         // Optional keys of the wrong type read as their defaults.
         withOption(QStringLiteral("ignoringCase"), QStringLiteral("true")),
@@ -417,23 +424,24 @@ TEST_F(NameRowTest, StoredEntriesOfTheWrongShapeAreDroppedAndARepeatIsReadOnce) 
     storeBytes(CBORCodec::shared()->encodeTree(stored).value());
     const std::vector<Entry> expected{
         {false, NameSearchOption::startsWith({QStringLiteral("a")}, true), false},
+        {false, regex(QStringLiteral("^[^/]+$")), false},
         {false, NameSearchOption::startsWith({QStringLiteral("a")}, false), false},
         {false, NameSearchOption::contains({QStringLiteral("b")}, BooleanOperator::Or, false), false},
     };
     EXPECT_EQ(row()->history(), expected);
     const QString skipped = QStringLiteral("skipping a history entry that cannot be read. key=find-name-history");
-    EXPECT_EQ(log.text().count(skipped), 6);
+    EXPECT_EQ(log.text().count(skipped), 9);
 
     // Later History clicks use the list read, without decoding it again, until the stored list changes.
     QTest::mouseClick(child<QToolButton>("nameHistoryButton"), Qt::LeftButton);
     row()->historyMenu()->hide();
     QTest::mouseClick(child<QToolButton>("nameHistoryButton"), Qt::LeftButton);
     row()->historyMenu()->hide();
-    EXPECT_EQ(row()->historyMenu()->actions().size(), 5);
-    EXPECT_EQ(log.text().count(skipped), 6);
+    EXPECT_EQ(row()->historyMenu()->actions().size(), 6);
+    EXPECT_EQ(log.text().count(skipped), 9);
     storeBytes(CBORCodec::shared()->encodeTree(QVariantList{stored.at(1), good}).value());
     EXPECT_EQ(row()->history(), (std::vector<Entry>{expected.front()}));
-    EXPECT_EQ(log.text().count(skipped), 7);
+    EXPECT_EQ(log.text().count(skipped), 10);
 }
 
 TEST_F(NameRowTest, TwoWindowsAddToOneHistory) {
