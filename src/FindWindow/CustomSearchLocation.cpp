@@ -231,23 +231,39 @@ void CustomSearchLocation::addFolders(const std::vector<Path>& folders)
         return;
     }
     const size_t rowsBefore = m_includedDataSource.volumes.size();
-    const std::optional<size_t> found = volumeRowFor(folders.front());
-    if (!found) {
-        m_log.error(QStringLiteral("volume not found for selected file."));
-        return;
-    }
-    ViewModel& row = m_includedDataSource.volumes[*found];
+    // Each folder goes under its own volume's row, so folders chosen together from several volumes are shown
+    // where they lie.
+    std::vector<size_t> touched;
     for (const Path& folder : folders) {
+        if (folder.url().holdsNul()) {
+            m_log.error(QStringLiteral("folder refused: its path holds a NUL byte."));
+            continue;
+        }
+        const std::optional<size_t> found = volumeRowFor(folder);
+        if (!found) {
+            m_log.error(QStringLiteral("volume not found for selected file."));
+            continue;
+        }
+        ViewModel& row = m_includedDataSource.volumes[*found];
         const bool listed = std::any_of(row.children.begin(), row.children.end(),
                                         [&folder](const auto& child) { return child.first == folder; });
         if (!listed) {
             row.children.emplace_back(folder, Qt::Checked);
         }
+        if (std::find(touched.begin(), touched.end(), *found) == touched.end()) {
+            touched.push_back(*found);
+        }
+    }
+    if (touched.empty()) {
+        return;
     }
     updateIncludedPaths();
     report();
-    if (m_includedDataSource.volumes.size() > rowsBefore || row.children.size() == 1) {
-        row.expanded = true;
+    for (const size_t index : touched) {
+        ViewModel& row = m_includedDataSource.volumes[index];
+        if (index >= rowsBefore || row.children.size() == 1) {
+            row.expanded = true;
+        }
     }
     reloadData();
 }

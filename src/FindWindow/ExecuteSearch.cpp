@@ -93,6 +93,11 @@ QString ExecuteSearch::fileSystemType(const QList<Mount>& mounts, const QByteArr
 
 void ExecuteSearch::execute(const FindWindowState& state, const std::shared_ptr<FindWindowStore>& core) const
 {
+    if (state.invalidNamePattern) {
+        log.info(QStringLiteral("search not started: the name pattern does not compile. reason=") +
+                 *state.invalidNamePattern);
+        return;
+    }
     const std::vector<Path> searchRoots = roots(state.location);
     const Predicate<SearchItem> predicate = state.criteria.asPredicate();
     auto group = std::make_shared<SearchGroup>();

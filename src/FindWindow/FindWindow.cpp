@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "Components/Logger.h"
 #include "Controls/LocalizedControls.h"
+#include "Controls/PopUpAccessible.h"
 #include "FindWindow/CustomSearchLocation.h"
 #include "FindWindow/ExecuteSearch.h"
 #include "FindWindow/FindWindowEvents.h"
@@ -22,6 +23,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QStandardItemModel>
 
@@ -42,12 +45,18 @@ QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Ch
 
 QString homeFolderName() { return QFileInfo(QDir::homePath()).fileName(); }
 
+// The progress sheet, which gives up its window when it closes.
+class ProgressSheet : public QDialog {
+public:
+    using QDialog::QDialog;
+    using QWidget::destroy;
+};
+
 // Keeps the result-action pop-up's item for adding to the front list usable only while a List window is open.
 // Held by nothing but its subscription to the application-wide store.
 class WindowEventWatcher {
 public:
-    using Core = std::function<std::shared_ptr<FindWindowStore>()>;
-    WindowEventWatcher(QComboBox* popup, Core core) : m_popup(popup), m_core(std::move(core)) {}
+    explicit WindowEventWatcher(QComboBox* popup) : m_popup(popup) {}
 
     void update(const GlobalState& state)
     {
@@ -67,18 +76,13 @@ public:
                                    });
         model->item(index)->setEnabled(listWindowOpen);
         if (!listWindowOpen && m_popup->currentIndex() == index) {
+            // The pop-up's change reaches the state as the user's choice does.
             m_popup->setCurrentIndex(0);
-            // The state follows what the pop-up now shows.
-            if (auto core = m_core()) {
-                const auto action = resultActionFromRawValue(m_popup->itemData(0, tagRole).toInt());
-                core->send(ResultActionUpdated(action.value_or(ResultAction::newList)));
-            }
         }
     }
 
 private:
     QPointer<QComboBox> m_popup;
-    Core m_core;
 };
 
 } // namespace
@@ -99,6 +103,7 @@ const std::vector<int>& FindWindow::maxResultsTags()
 FindWindow::FindWindow()
     : m_ui(std::make_unique<Ui::FindWindow>()), m_sheetUi(std::make_unique<Ui::SearchProgressSheet>())
 {
+    PopUpAccessible::install();
     m_window = new QMainWindow();
     m_ui->setupUi(m_window);
     LocalizedControls::awakeFromInterface(m_window);
@@ -122,7 +127,8 @@ FindWindow::FindWindow()
 
     m_nameRow = std::make_shared<NameRow>(NameRow::Controls{m_ui->nameEnabledCheckbox, m_ui->nameSearchTypePopup,
                                                             m_ui->nameValueTextField,
-                                                            m_ui->nameCaseSensitiveCheckbox, m_ui->nameHistoryButton});
+                                                            m_ui->nameCaseSensitiveCheckbox, m_ui->nameHistoryButton,
+                                                            m_ui->namePatternErrorLabel});
     m_extensionRow = std::make_shared<ExtensionRow>(ExtensionRow::Controls{
         m_ui->extensionEnabledCheckbox, m_ui->extensionTypePopup, m_ui->extensionValueField,
         m_ui->extensionHistoryButton});
@@ -133,23 +139,37 @@ FindWindow::FindWindow()
                               m_ui->packageRequirementEnabledCheckbox, m_ui->packageRequirementPopup});
 
     // The progress sheet is a window of its own, shown on the Find window while a search runs.
-    auto* sheet = new QDialog(m_window);
+    auto* sheet = new ProgressSheet(m_window);
     m_sheetUi->setupUi(sheet);
     LocalizedControls::awakeFromInterface(sheet);
     sheet->setWindowModality(Qt::WindowModal);
+    m_sheetUi->closeButton->hide();
     m_progressSheetWindow = sheet;
     m_progressSearchLocation = m_sheetUi->progressSearchLocation;
     m_progressItemsFoundLabel = m_sheetUi->progressItemsFoundLabel;
     m_progressIndicator = m_sheetUi->progressIndicator;
     m_progressIndicator->setRange(0, 1);
 
-    connect(m_searchLocationSegmentedButton, &QButtonGroup::idClicked, this, [this] { onSearchLocationChanged(); });
-    connect(m_resultActionPopup, &QComboBox::activated, this, [this] { changeDestination(); });
-    connect(m_maxResultsPopup, &QComboBox::activated, this, [this] { resultSetSizeUpdated(); });
+    // Changes of state, not clicks, so that a screen reader's press or toggle acts as a click does.
+    connect(m_searchLocationSegmentedButton, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) {
+            onSearchLocationChanged();
+        }
+    });
+    connect(m_resultActionPopup, &QComboBox::currentIndexChanged, this, [this] { changeDestination(); });
+    connect(m_maxResultsPopup, &QComboBox::currentIndexChanged, this, [this] { resultSetSizeUpdated(); });
+    connect(m_nameRow.get(), &NameRow::searchRequested, this, [this] { doSearching(); });
+    connect(m_ui->extensionValueField, &QLineEdit::returnPressed, this, [this] { doSearching(); });
     connect(m_searchButton, &QPushButton::clicked, this, [this] { doSearching(); });
     connect(m_sheetUi->showResultsButton, &QPushButton::clicked, this, [this] { showResults(); });
     connect(m_sheetUi->stopButton, &QPushButton::clicked, this, [this] { cancelSearch(); });
-    connect(sheet, &QDialog::finished, this, [this] { m_progressShowing = false; });
+    connect(m_sheetUi->closeButton, &QPushButton::clicked, this, [this] { endProgressSheet(); });
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        m_progressShowing = false;
+        m_sheetFinished = false;
+        // A closed sheet leaves the accessibility tree with its window; the next search makes a new one.
+        sheet->destroy();
+    });
     // Escape ends the sheet as Stop does; a sheet ended without stopping would leave the search running unseen.
     connect(sheet, &QDialog::rejected, this, [this] {
         if (!m_endingSheet) {
@@ -165,11 +185,8 @@ void FindWindow::windowDidLoad()
     announceOpened();
 
     if (auto* delegate = AppDelegate::shared()) {
-        // Subscribed before the store exists, so that the pop-up's item is set at once; it reaches the store
-        // through the controller while the controller lives.
-        QPointer<FindWindow> self(this);
-        auto watcher = std::make_shared<WindowEventWatcher>(
-            m_resultActionPopup, [self] { return self ? self->core() : std::shared_ptr<FindWindowStore>(); });
+        // Subscribed before the store exists, so that the pop-up's item is set at once.
+        auto watcher = std::make_shared<WindowEventWatcher>(m_resultActionPopup);
         delegate->reactor->subscribe(m_resultActionPopup.data(),
                                      [watcher](const GlobalState& state) { watcher->update(state); });
     }
@@ -196,6 +213,8 @@ void FindWindow::windowDidLoad()
     m_core->subscribe(this, [this](const FindWindowState& state) { update(state); });
     m_middlewareDisconnects.push_back(m_core->attach(std::weak_ptr<Middleware<FindWindowState>>(m_itemTypeRow)));
     m_core->send(WindowEvents::Loaded());
+    // Ready for typing: the name is what most searches look for.
+    m_ui->nameValueTextField->setFocus();
 }
 
 void FindWindow::windowWillClose()
@@ -236,28 +255,61 @@ QString FindWindow::locationText(const SearchLocation& location) const
     return {};
 }
 
+void FindWindow::openProgressSheet(const SearchLocation& location)
+{
+    m_progressSearchLocation->setText(localized(QStringLiteral("Searching"), QStringLiteral("Find Window")) +
+                                      QLatin1Char(' ') + locationText(location));
+    setSheetFinished(false);
+    m_progressShowing = true;
+    m_progressSheetWindow->open();
+}
+
+void FindWindow::setSheetFinished(bool finished)
+{
+    m_sheetFinished = finished;
+    m_progressIndicator->setRange(0, finished ? 1 : 0);
+    m_sheetUi->stopButton->setVisible(!finished);
+    m_sheetUi->showResultsButton->setVisible(!finished);
+    m_sheetUi->closeButton->setVisible(finished);
+    m_sheetUi->showResultsButton->setDefault(!finished);
+    m_sheetUi->closeButton->setDefault(finished);
+    if (finished) {
+        m_sheetUi->closeButton->setFocus();
+    }
+}
+
+void FindWindow::showMatchCount(qsizetype count)
+{
+    m_progressItemsFoundLabel->setText(localized(QStringLiteral("Matches Found:"), QStringLiteral("Find Window")) +
+                                       QLatin1Char(' ') + QString::number(count));
+}
+
 void FindWindow::update(const FindWindowState& state)
 {
     if (state.currentSearch) {
         if (!m_progressShowing) {
-            m_progressSearchLocation->setText(localized(QStringLiteral("Searching"), QStringLiteral("Find Window")) +
-                                              QLatin1Char(' ') + locationText(state.location));
-            m_progressShowing = true;
-            m_progressIndicator->setRange(0, 0);
-            m_progressSheetWindow->open();
+            openProgressSheet(state.location);
         }
         const qsizetype count = state.currentSearch->results.size();
-        m_progressItemsFoundLabel->setText(localized(QStringLiteral("Matches Found:"), QStringLiteral("Find Window")) +
-                                           QLatin1Char(' ') + QString::number(count));
+        showMatchCount(count);
         if (state.maxResults && count >= qsizetype(*state.maxResults)) {
             m_core->send(SearchTerminated(true));
             endProgressSheet();
         }
         return;
     }
-    endProgressSheet();
-    m_progressIndicator->setRange(0, 1);
-    m_progressShowing = false;
+    if (state.searchThatFoundNothing && state.searchThatFoundNothing != m_reportedEmptySearch) {
+        // A search that found nothing opens no window, so the sheet stays to say so until the user closes it.
+        m_reportedEmptySearch = state.searchThatFoundNothing;
+        if (!m_progressShowing) {
+            openProgressSheet(state.location);
+        }
+        showMatchCount(0);
+        setSheetFinished(true);
+    } else if (!m_sheetFinished) {
+        endProgressSheet();
+        m_progressIndicator->setRange(0, 1);
+    }
     const bool showsFolders = state.location.kind() == SearchLocation::Kind::other;
     if (m_customSearchLocationContainer->isVisibleTo(m_window) != showsFolders) {
         // The window grows to show the folders and gives the room back when they go.
@@ -283,6 +335,7 @@ void FindWindow::endProgressSheet()
         m_endingSheet = false;
     }
     m_progressShowing = false;
+    m_sheetFinished = false;
 }
 
 void FindWindow::onSearchLocationChanged()
@@ -332,6 +385,18 @@ void FindWindow::doSearching()
     // Typing that still waits for its debounce belongs to this search.
     m_nameRow->applyPendingEdit();
     m_extensionRow->applyPendingEdit();
+    if (const auto& invalid = m_core->currentState().invalidNamePattern) {
+        // Searching with the pattern before it would find what the user no longer asks for.
+        auto* alert = new QMessageBox(QMessageBox::Warning,
+                                      localized(QStringLiteral("The search cannot start"), QStringLiteral("Find Window")),
+                                      localized(QStringLiteral("The name pattern does not compile: "),
+                                                QStringLiteral("Find Window")) + *invalid,
+                                      QMessageBox::Ok, m_window);
+        alert->setObjectName(QStringLiteral("invalidPatternAlert"));
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->open();
+        return;
+    }
     m_core->run(ExecuteSearch());
 }
 

@@ -74,6 +74,10 @@ protected:
 private:
     QString locationText(const SearchLocation& location) const;
     void endProgressSheet();
+    void openProgressSheet(const SearchLocation& location);
+    // Finished: the search found nothing, and the sheet offers only Close.
+    void setSheetFinished(bool finished);
+    void showMatchCount(qsizetype count);
 
     std::shared_ptr<FindWindowStore> m_core;
     std::vector<std::function<void()>> m_middlewareDisconnects;
@@ -95,6 +99,9 @@ private:
     bool m_progressShowing = false;
     // The sheet is being ended by the window, not by the user pressing Escape.
     bool m_endingSheet = false;
+    bool m_sheetFinished = false;
+    // The search whose empty result the sheet has shown, so that later states do not show it again.
+    std::optional<quint64> m_reportedEmptySearch;
     QPointer<CustomSearchLocation> m_customSearchLocationContainer;
 };
 

@@ -62,8 +62,12 @@ struct FileKindCriterionUpdate : Event {
     TypeDescriptor predicate;
 };
 
-// The name row's regular expression does not compile; the criterion set before stays.
-struct InvalidRegexPatternEntered : Event {};
+// The name row's regular expression does not compile, for `reason`. No search starts until the row sends a
+// criterion again.
+struct InvalidRegexPatternEntered : Event {
+    explicit InvalidRegexPatternEntered(QString why = {}) : reason(std::move(why)) {}
+    QString reason;
+};
 
 struct SearchLocationUpdated : Event {
     explicit SearchLocationUpdated(SearchLocation where) : location(std::move(where)) {}

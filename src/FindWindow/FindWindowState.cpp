@@ -71,6 +71,7 @@ void FindWindowState::react(const Event& event)
         location = where->location;
     } else if (const auto* started = eventAs<SearchStarted>(event)) {
         currentSearch = started->reference;
+        searchThatFoundNothing.reset();
     } else if (const auto* batch = eventAs<SearchResultsUpdated>(event)) {
         if (isRunning(batch->search))
             currentSearch->results.append(batch->batch);
@@ -78,7 +79,10 @@ void FindWindowState::react(const Event& event)
         terminate(terminated->showResults);
     } else if (const auto* completed = eventAs<SearchCompleted>(event)) {
         complete(completed->search);
+    } else if (const auto* invalid = eventAs<InvalidRegexPatternEntered>(event)) {
+        invalidNamePattern = invalid->reason;
     } else if (const auto* name = eventAs<NameCriterionUpdated>(event)) {
+        invalidNamePattern.reset();
         if (name->enabled)
             criteria.name = SearchDescriptor::NameCriterion{name->caseSensitive, name->option, name->negated};
         else
@@ -97,7 +101,7 @@ void FindWindowState::react(const Event& event)
     } else if (const auto* kind = eventAs<FileKindCriterionUpdate>(event)) {
         criteria.type = kind->enabled ? std::optional<TypeDescriptor>(kind->predicate) : std::nullopt;
     }
-    // InvalidRegexPatternEntered and events of other kinds change nothing.
+    // Events of other kinds change nothing.
 }
 
 void FindWindowState::terminate(bool showResults)
@@ -105,11 +109,15 @@ void FindWindowState::terminate(bool showResults)
     if (!currentSearch)
         return;
     currentSearch->cancellation.cancel();
-    if (showResults) {
-        const SearchResults& results = currentSearch->results;
-        handOn(maxResults ? results.first(*maxResults) : results.all(), resultAction);
-    }
+    if (showResults)
+        handOnResults();
     currentSearch.reset();
+}
+
+void FindWindowState::handOnResults() const
+{
+    const SearchResults& results = currentSearch->results;
+    handOn(maxResults ? results.first(*maxResults) : results.all(), resultAction);
 }
 
 void FindWindowState::complete(quint64 search)
@@ -117,8 +125,12 @@ void FindWindowState::complete(quint64 search)
     // A completion of an ended search must not end a later one.
     if (!isRunning(search))
         return;
-    if (!currentSearch->results.isEmpty())
-        runAtApplicationStore(GlobalCommands::list(currentSearch->results.all()));
+    // A search that ran to its end hands on what it found as Show Results would; one that found nothing opens
+    // nothing, and the window says so.
+    if (currentSearch->results.isEmpty())
+        searchThatFoundNothing = search;
+    else
+        handOnResults();
     currentSearch.reset();
 }
 

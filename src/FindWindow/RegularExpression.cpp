@@ -31,6 +31,17 @@ uint32_t icuFlags(quint32 options)
     return flags;
 }
 
+// "U_REGEX_MISSING_CLOSE_BRACKET" reads "missing close bracket".
+QString readableError(UErrorCode status, const UParseError& where)
+{
+    QString name = QString::fromLatin1(u_errorName(status));
+    name.remove(QStringLiteral("U_REGEX_")).remove(QStringLiteral("U_"));
+    name = name.toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (where.offset < 0)
+        return name;
+    return QStringLiteral("%1 at character %2").arg(name).arg(where.offset + 1);
+}
+
 } // namespace
 
 RegularExpression::RegularExpression(QString pattern, quint32 options, std::shared_ptr<const Compiled> compiled)
@@ -38,14 +49,17 @@ RegularExpression::RegularExpression(QString pattern, quint32 options, std::shar
 {
 }
 
-std::optional<RegularExpression> RegularExpression::compile(const QString& pattern, quint32 options)
+std::optional<RegularExpression> RegularExpression::compile(const QString& pattern, quint32 options, QString* error)
 {
     const icu::UnicodeString text(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
     UParseError where{};
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(text, icuFlags(options), where, status));
-    if (U_FAILURE(status) || !compiled)
+    if (U_FAILURE(status) || !compiled) {
+        if (error)
+            *error = readableError(status, where);
         return std::nullopt;
+    }
     auto shared = std::make_shared<Compiled>();
     shared->pattern = std::move(compiled);
     return RegularExpression(pattern, options, std::move(shared));

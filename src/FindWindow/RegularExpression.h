@@ -26,8 +26,10 @@ public:
 
     enum class Outcome { match, noMatch, timedOut };
 
-    // Absent when the pattern does not compile. Option bits beyond the known ones are kept but change nothing.
-    static std::optional<RegularExpression> compile(const QString& pattern, quint32 options = 0);
+    // Absent when the pattern does not compile; then `error`, when given, says why and where. Option bits beyond
+    // the known ones are kept but change nothing.
+    static std::optional<RegularExpression> compile(const QString& pattern, quint32 options = 0,
+                                                    QString* error = nullptr);
 
     const QString& pattern() const { return m_pattern; }
     quint32 options() const { return m_options; }

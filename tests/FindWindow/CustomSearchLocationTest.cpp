@@ -39,7 +39,9 @@ protected:
         if (!mount || mount->fileSystemType != "tmpfs" || mount->mountPoint != "/dev/shm") {
             return std::nullopt;
         }
-        memoryFolder = QStringLiteral("/dev/shm/tarrowin-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (memoryFolder.isEmpty()) {
+            memoryFolder = QStringLiteral("/dev/shm/tarrowin-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        }
         const QString path = QDir(memoryFolder).filePath(name);
         if (!QDir().mkpath(path)) {
             return std::nullopt;
@@ -147,10 +149,19 @@ TEST_F(CustomSearchLocationTest, AFolderOnAVolumeTheListLeavesOutGetsARowOfItsMo
     // The start-up volume's folders come first.
     EXPECT_EQ(lastReported(), (std::vector<Path>{local, *memory}));
 
-    // Chosen with a folder of the memory volume first, all go under that volume's row; a folder listed under
-    // two rows is still searched once.
-    view->addFolders({*memory, local});
-    EXPECT_EQ(names(tree->topLevelItem(1)), (QStringList{QStringLiteral("scratch"), QStringLiteral("local")}));
+    // Chosen together, folders of two volumes each go under their own volume's row.
+    const auto moreMemory = inMemory(QStringLiteral("scratch-2"));
+    ASSERT_TRUE(moreMemory);
+    const Path other = made(QStringLiteral("other"));
+    view->addFolders({*moreMemory, other, local});
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(names(tree->topLevelItem(0)), (QStringList{QStringLiteral("local"), QStringLiteral("other")}));
+    EXPECT_EQ(names(tree->topLevelItem(1)), (QStringList{QStringLiteral("scratch"), QStringLiteral("scratch-2")}));
+    EXPECT_EQ(lastReported(), (std::vector<Path>{local, other, *memory, *moreMemory}));
+    select(tree->topLevelItem(0)->child(1));
+    view->removeIncludedFolder();
+    select(tree->topLevelItem(1)->child(1));
+    view->removeIncludedFolder();
     EXPECT_EQ(lastReported(), (std::vector<Path>{local, *memory}));
 
     // Removing a folder row removes it from every row.

@@ -1,8 +1,11 @@
 #include "FindWindow/RowControllers/ExtensionRow.h"
 
+#include "CBORCodec.h"
 #include "FindWindowFixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -138,6 +141,65 @@ TEST_F(ExtensionRowTest, TheMenuRestoresAnEntryAtOnceAndClears) {
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("No history"));
     menu->hide();
+}
+
+TEST_F(ExtensionRowTest, ARestoredEntryChangedBeforeTheDebounceRanOutSearchesWithTheChange) {
+    search(Entry{QStringLiteral("jpg"), false});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::optional<SearchDescriptor::ExtensionCriterion> searched;
+    };
+    const std::vector<Case> cases{
+        {"unticked", [this] { click(enabledBox()); }, std::nullopt},
+        {"edited",
+         [this] {
+             field()->selectAll();
+             QTest::keyClicks(field(), QStringLiteral("png"));
+         },
+         SearchDescriptor::ExtensionCriterion{QStringLiteral("png"), false}},
+        {"negated", [this] { choose(popup(), 1); }, SearchDescriptor::ExtensionCriterion{QStringLiteral("jpg"), true}},
+    };
+    QTest::mouseClick(child<QAbstractButton>("customFoldersSegment"), Qt::LeftButton);
+    for (const Case& each : cases) {
+        // Typing before the restore leaves its debounce waiting.
+        field()->clear();
+        choose(popup(), 0);
+        QTest::keyClicks(field(), QStringLiteral("gif"));
+        QTest::mouseClick(child<QToolButton>("extensionHistoryButton"), Qt::LeftButton);
+        row()->historyMenu()->hide();
+        const auto items = row()->historyMenu()->actions();
+        const auto restore = std::find_if(items.begin(), items.end(), [](QAction* item) {
+            return item->text() == QStringLiteral("Is 'jpg'");
+        });
+        ASSERT_NE(restore, items.end()) << each.what;
+        (*restore)->trigger();
+        each.change();
+        recorder.clear();
+        controller->doSearching();
+        ASSERT_EQ(recorder.count<SearchStarted>(), 1U) << each.what;
+        EXPECT_EQ(recorder.last<SearchStarted>()->criteria.extension, each.searched) << each.what;
+        ASSERT_TRUE(waitFor([this] { return !state().currentSearch; })) << each.what;
+        controller->progressSheetWindow()->reject();
+        // Nor does the debounce undo it once its time is up.
+        letEventsRun(1100);
+        EXPECT_EQ(state().criteria.extension, each.searched) << each.what;
+    }
+}
+
+TEST_F(ExtensionRowTest, StoredEntriesOfTheWrongShapeAreDroppedAndARepeatIsReadOnce) {
+    const auto entry = [](const QVariant& value, const QVariant& negate) {
+        return QVariant(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("negate"), negate}});
+    };
+    const QVariantList stored{
+        entry(QStringLiteral("txt"), false),     entry(7, false),
+        entry(QStringLiteral("jpg"), QStringLiteral("no")), entry(QStringLiteral("txt"), false),
+        QVariantMap{{QStringLiteral("value"), QStringLiteral("md")}}, entry(QStringLiteral("txt"), true),
+        // No name holds a NUL or a "/".
+        entry(QString::fromUtf16(u"t\0xt", 4), false), entry(QStringLiteral("tar/gz"), false),
+    };
+    Settings().setData(ExtensionRow::historyKey, CBORCodec::shared()->encodeTree(stored).value());
+    EXPECT_EQ(row()->history(), (std::vector<Entry>{{QStringLiteral("txt"), false}, {QStringLiteral("txt"), true}}));
 }
 
 } // namespace

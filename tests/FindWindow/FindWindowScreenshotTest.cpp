@@ -1,4 +1,5 @@
 #include "FindWindow/CustomSearchLocation.h"
+#include "FindWindow/RowControllers/NameRow.h"
 #include "FindWindowFixture.h"
 #include "Support/TestEnvironment.h"
 #include "Utilities/FileSystems.h"
@@ -104,6 +105,18 @@ TEST_F(FindWindowScreenshotTest, EveryControlIsNamedAndTheWindowAndSheetDraw) {
     ASSERT_TRUE(tree.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QTextStream(&tree) << lines.join(QLatin1Char('\n')) << '\n';
     controller->core()->send(SearchTerminated(false));
+
+    // A pattern that does not compile, said beside the field; a search that found nothing, said on the sheet.
+    child<QComboBox>("nameSearchTypePopup")->setCurrentIndex(4);
+    QTest::keyClicks(child<QWidget>("nameValueTextField"), QStringLiteral("IMG_(["));
+    controller->nameRow()->applyPendingEdit();
+    ASSERT_TRUE(state().invalidNamePattern);
+    EXPECT_TRUE(window->grab().toImage().save(QDir(screenshots()).filePath(QStringLiteral("FindWindow-invalid-pattern.png"))));
+    const ActiveSearch empty;
+    controller->core()->send(SearchStarted(empty, state().criteria));
+    controller->core()->send(SearchCompleted(empty.identity));
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(sheet->grab().toImage().save(QDir(screenshots()).filePath(QStringLiteral("FindNothingFoundSheet.png"))));
 }
 
 } // namespace

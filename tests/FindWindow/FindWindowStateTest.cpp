@@ -96,6 +96,18 @@ TEST(FindWindowStateTest, EachCriterionEventSetsOrClearsItsCriterion)
     }
 }
 
+TEST(FindWindowStateTest, AnInvalidPatternHoldsItsReasonUntilTheRowSendsACriterionAgain)
+{
+    FindWindowState state = applied({event<NameCriterionUpdated>(true, readme, true, false),
+                                     event<InvalidRegexPatternEntered>(QStringLiteral("missing close bracket"))});
+    EXPECT_EQ(state.invalidNamePattern, QStringLiteral("missing close bracket"));
+    state.react(ExtensionCriterionUpdated(true, QStringLiteral("jpg"), false));
+    EXPECT_TRUE(state.invalidNamePattern.has_value());
+    state.react(NameCriterionUpdated(false, readme, true, false));
+    EXPECT_FALSE(state.invalidNamePattern.has_value());
+    EXPECT_FALSE(state.criteria.name.has_value());
+}
+
 TEST(FindWindowStateTest, LocationResultActionAndMaximumFollowTheirEvents)
 {
     const Path folder = pathTo("/chosen/");
@@ -267,23 +279,52 @@ TEST_F(FindWindowResultsTest, AddingToTheFrontListReachesOnlyTheFrontmostOrANewO
     EXPECT_EQ(windows.listWindows.size(), 1u);
 }
 
-TEST_F(FindWindowResultsTest, ASearchThatRunsToItsEndOpensEveryResultInANewList)
+TEST_F(FindWindowResultsTest, ASearchThatRunsToItsEndHandsOnItsResultsAsShowResultsDoes)
 {
-    for (ResultAction action : {ResultAction::infoWindow, ResultAction::addToFrontList}) {
-        FindWindowState state = running(12, action, 10);
+    // Twelve results in two batches, a maximum of ten: the ten that arrived first go where the pop-up says.
+    const auto completed = [this](ResultAction action) {
+        FindWindowState state = running(7, action, 10);
+        state.react(SearchResultsUpdated(numbered(7, 5), false, search->identity));
         state.react(SearchCompleted(search->identity));
         EXPECT_FALSE(state.currentSearch.has_value());
-    }
-    ASSERT_TRUE(eventually([&] { return windows.listWindows.size() == 2; }));
-    for (const auto& list : windows.listWindows)
-        EXPECT_EQ(list->added, std::vector<Paths>{numbered(0, 12)});
+        EXPECT_FALSE(state.searchThatFoundNothing.has_value());
+    };
+    completed(ResultAction::infoWindow);
+    ASSERT_TRUE(eventually([&] { return windows.infoWindows.size() == 1 && windows.infoWindows[0]->shown == 1; }));
+    EXPECT_EQ(windows.infoWindows[0]->initialized, std::vector<Paths>{numbered(0, 10)});
 
-    FindWindowState empty = running(0);
-    empty.react(SearchCompleted(search->identity));
-    EXPECT_FALSE(empty.currentSearch.has_value());
+    completed(ResultAction::newList);
+    ASSERT_TRUE(eventually([&] { return windows.listWindows.size() == 1 && !windows.listWindows[0]->added.empty(); }));
+    EXPECT_EQ(windows.listWindows[0]->added, std::vector<Paths>{numbered(0, 10)});
+
+    QWidget front;
+    const auto frontList = windows.listWindowShownIn(&front);
+    WindowOrder::bringToFront(&front);
+    completed(ResultAction::addToFrontList);
+    ASSERT_TRUE(eventually([&] { return !frontList->added.empty(); }));
+    EXPECT_EQ(frontList->added, std::vector<Paths>{numbered(0, 10)});
     settle();
     EXPECT_EQ(windows.windowCount(), 2u);
+}
+
+TEST_F(FindWindowResultsTest, ASearchThatFindsNothingOpensNothingAndIsKnownToHaveFoundNothing)
+{
+    FindWindowState state = running(0, ResultAction::newList);
+    const quint64 empty = search->identity;
+    state.react(SearchCompleted(empty));
+    EXPECT_FALSE(state.currentSearch.has_value());
+    EXPECT_EQ(state.searchThatFoundNothing, empty);
+    settle();
+    EXPECT_EQ(windows.windowCount(), 0u);
     EXPECT_FALSE(search->cancellation.isCancellationRequested());
+
+    // The next search starts afresh; a completion of the old one is no news about it.
+    const ActiveSearch next;
+    state.react(SearchStarted(next, SearchDescriptor()));
+    EXPECT_FALSE(state.searchThatFoundNothing.has_value());
+    state.react(SearchCompleted(empty));
+    EXPECT_TRUE(state.currentSearch.has_value());
+    EXPECT_FALSE(state.searchThatFoundNothing.has_value());
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -183,14 +186,58 @@ TEST_F(FindWindowTest, ReachingTheMaximumShowsTheFirstResults) {
     EXPECT_EQ(windows.listWindows[0]->added.front(), numbered(100));
 }
 
-TEST_F(FindWindowTest, SearchingNoFoldersOpensAndClosesTheSheetAndNothingElse) {
+TEST_F(FindWindowTest, ASearchThatFindsNothingSaysSoOnTheSheetUntilClosed) {
     QTest::mouseClick(child<QAbstractButton>("customFoldersSegment"), Qt::LeftButton);
     QTest::mouseClick(child<QAbstractButton>("searchButton"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([this] { return recorder.count<SearchCompleted>() == 1 && !state().currentSearch; }));
     EXPECT_EQ(recorder.count<SearchStarted>(), 1U);
     letEventsRun(50);
+    ASSERT_TRUE(sheet()->isVisible());
+    EXPECT_EQ(sheetText("progressItemsFoundLabel"), QStringLiteral("Matches Found: 0"));
+    EXPECT_FALSE(sheetButton("stopButton")->isVisible());
+    EXPECT_FALSE(sheetButton("showResultsButton")->isVisible());
+    ASSERT_TRUE(sheetButton("closeButton")->isVisible());
+    EXPECT_EQ(windows.windowCount(), 0U);
+
+    // Later states of the idle window leave the sheet to the user.
+    QTest::mouseClick(child<QAbstractButton>("homeFolderSegment"), Qt::LeftButton);
+    EXPECT_TRUE(sheet()->isVisible());
+    QTest::mouseClick(sheetButton("closeButton"), Qt::LeftButton);
+    EXPECT_FALSE(sheet()->isVisible());
+    QTest::mouseClick(child<QAbstractButton>("customFoldersSegment"), Qt::LeftButton);
+    letEventsRun(50);
     EXPECT_FALSE(sheet()->isVisible());
     EXPECT_EQ(windows.windowCount(), 0U);
+
+    // The next search shows the running sheet again.
+    startSearch();
+    EXPECT_TRUE(sheet()->isVisible());
+    EXPECT_TRUE(sheetButton("stopButton")->isVisible());
+    EXPECT_FALSE(sheetButton("closeButton")->isVisible());
+}
+
+TEST_F(FindWindowTest, TheNameFieldHasTheFocusAndReturnThereOrInTheExtensionStartsTheSearch) {
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    EXPECT_EQ(QApplication::focusWidget(), child<QPlainTextEdit>("nameValueTextField"));
+    QTest::mouseClick(child<QAbstractButton>("customFoldersSegment"), Qt::LeftButton);
+
+    // Typing then Return searches for what was typed: no empty value rides along.
+    QTest::keyClicks(child<QPlainTextEdit>("nameValueTextField"), QStringLiteral("IMG"));
+    QTest::keyClick(child<QPlainTextEdit>("nameValueTextField"), Qt::Key_Return);
+    ASSERT_EQ(recorder.count<SearchStarted>(), 1U);
+    const SearchDescriptor& criteria = recorder.last<SearchStarted>()->criteria;
+    ASSERT_TRUE(criteria.name);
+    EXPECT_EQ(criteria.name->options, NameSearchOption::contains({QStringLiteral("IMG")}, BooleanOperator::And, true));
+    EXPECT_EQ(child<QPlainTextEdit>("nameValueTextField")->toPlainText(), QStringLiteral("IMG"));
+    ASSERT_TRUE(waitFor([this] { return !state().currentSearch; }));
+    QTest::mouseClick(sheetButton("closeButton"), Qt::LeftButton);
+
+    QTest::keyClicks(child<QLineEdit>("extensionValueField"), QStringLiteral("jpg"));
+    QTest::keyClick(child<QLineEdit>("extensionValueField"), Qt::Key_Enter);
+    ASSERT_EQ(recorder.count<SearchStarted>(), 2U);
+    ASSERT_TRUE(recorder.last<SearchStarted>()->criteria.extension);
+    EXPECT_EQ(recorder.last<SearchStarted>()->criteria.extension->value, QStringLiteral("jpg"));
 }
 
 TEST_F(FindWindowTest, SearchAppliesTheTypingStillWaitingAndNeverStartsASecondSearch) {
@@ -269,6 +316,111 @@ TEST_F(FindWindowTest, TheShowSearchCommandOpensANewFindWindow) {
     delegate.reactor->run(GlobalCommands::showSearch());
     EXPECT_TRUE(waitFor([&] { return findWindows() == 3; }));
     WindowServices::registerFindWindow(nullptr);
+}
+
+// Each checkable or choice control acts through its accessibility action as through a click.
+TEST_F(FindWindowTest, EveryCheckableAndChoiceControlActsThroughItsAccessibilityAction) {
+    using Check = std::function<bool(const FindWindowState&, const EventRecorder&)>;
+    struct Case {
+        const char* control;
+        QString action;
+        Check check;
+        std::function<void(FindWindow*)> prepare = [](FindWindow*) {};
+    };
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const QString next = QAccessibleActionInterface::increaseAction();
+    const auto sent = [](auto test) {
+        return [test](const FindWindowState&, const EventRecorder& events) { return test(events); };
+    };
+    const std::vector<Case> cases{
+        {"nameEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.name.has_value(); }},
+        {"nameCaseSensitiveCheckbox", toggle, sent([](const EventRecorder& e) {
+             return e.last<NameCriterionUpdated>() && e.last<NameCriterionUpdated>()->caseSensitive;
+         })},
+        {"extensionEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.extension.has_value(); }},
+        {"itemTypeEnabledCheckbox", toggle,
+         [](const FindWindowState& s, const EventRecorder& e) { return !s.criteria.type && e.count<FileKindCriterionUpdate>() == 2; },
+         [](FindWindow* window) { choose(window->window()->findChild<QComboBox*>(QStringLiteral("itemTypePopup")), 0); }},
+        {"packageRequirementEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.isPackage == true; }},
+        {"visibilityEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.invisible == true; }},
+        {"packageEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.includePackageContents; }},
+        {"localVolumesSegment", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.location == SearchLocation::local(); }},
+        {"homeFolderSegment", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.location == SearchLocation::home(); }},
+        {"customFoldersSegment", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.location.kind() == SearchLocation::Kind::other; }},
+        {"nameSearchTypePopup", next, sent([](const EventRecorder& e) {
+             return e.last<NameCriterionUpdated>() &&
+                    e.last<NameCriterionUpdated>()->option.as<NameSearchOption::StartsWith>() != nullptr;
+         })},
+        {"extensionTypePopup", next, sent([](const EventRecorder& e) {
+             return e.last<ExtensionCriterionUpdated>() && e.last<ExtensionCriterionUpdated>()->negated;
+         })},
+        {"itemTypePopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.type.has_value(); }},
+        {"packageRequirementPopup", next, sent([](const EventRecorder& e) {
+             return e.last<PackageRequirementCriterionUpdated>() && !e.last<PackageRequirementCriterionUpdated>()->requirePackages;
+         })},
+        {"visibilityPopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.invisible == false; }},
+        // The front list is not offered while no List window is open: the next choice is the Info window.
+        {"resultActionPopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.resultAction == ResultAction::infoWindow; }},
+        {"maxResultsPopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.maxResults == 10; }},
+    };
+    for (const Case& each : cases) {
+        FindWindow* window = open();
+        EventRecorder events;
+        events.attachTo(window->core());
+        // The kind pop-up is filled once the window has loaded.
+        letEventsRun(10);
+        each.prepare(window);
+        auto* control = window->window()->findChild<QWidget*>(QString::fromLatin1(each.control));
+        ASSERT_NE(control, nullptr) << each.control;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr) << each.control;
+        ASSERT_NE(accessible->actionInterface(), nullptr) << each.control;
+        EXPECT_TRUE(accessible->actionInterface()->actionNames().contains(each.action)) << each.control;
+        accessible->actionInterface()->doAction(each.action);
+        EXPECT_TRUE(waitFor([&] { return each.check(window->core()->currentState(), events); }, 1000)) << each.control;
+        window->close();
+    }
+}
+
+TEST_F(FindWindowTest, ScreenReadersReadEachControlByItsLabelAndNoClosedSheet) {
+    const std::vector<std::pair<const char*, QString>> names{
+        {"nameSearchTypePopup", QStringLiteral("Name operator")},
+        {"nameValueTextField", QStringLiteral("Name value")},
+        {"extensionTypePopup", QStringLiteral("Extension operator")},
+        {"extensionValueField", QStringLiteral("Extension value")},
+        {"itemTypePopup", QStringLiteral("Kind")},
+        {"packageRequirementPopup", QStringLiteral("Package requirement")},
+        {"visibilityPopup", QStringLiteral("Visibility")},
+        {"resultActionPopup", QStringLiteral("Show results in")},
+        {"maxResultsPopup", QStringLiteral("Maximum results")},
+        {"nameEnabledCheckbox", QStringLiteral("Name")},
+    };
+    for (const auto& [control, name] : names) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child<QWidget>(control));
+        ASSERT_NE(accessible, nullptr) << control;
+        EXPECT_EQ(accessible->text(QAccessible::Name), name) << control;
+    }
+    // The pop-up's item is its value, not its name.
+    auto* popup = child<QComboBox>("nameSearchTypePopup");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(popup)->text(QAccessible::Value), popup->currentText());
+
+    const auto sheetInTree = [this] {
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        for (int index = 0; index < application->childCount(); ++index) {
+            if (QAccessibleInterface* window = application->child(index); window && window->object() == sheet()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const ActiveSearch search = startSearch();
+    EXPECT_TRUE(sheetInTree());
+    QTest::mouseClick(sheetButton("stopButton"), Qt::LeftButton);
+    letEventsRun(20);
+    EXPECT_FALSE(sheetInTree());
+    startSearch();
+    EXPECT_TRUE(sheetInTree());
+    EXPECT_TRUE(sheet()->isVisible());
 }
 
 } // namespace

@@ -3,10 +3,14 @@
 #include "CBORCodec.h"
 #include "Components/JsonCodec.h"
 #include "FindWindowFixture.h"
+#include "FindWindow/SearchItem.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QAccessible>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -28,7 +32,8 @@ protected:
     NameRow* row() { return controller->nameRow(); }
 
     void type(const QString& text) { QTest::keyClicks(field(), text); }
-    void newLine() { QTest::keyClick(field(), Qt::Key_Return); }
+    // Shift with Return starts a new line; Return alone starts the search.
+    void newLine() { QTest::keyClick(field(), Qt::Key_Return, Qt::ShiftModifier); }
     void erase() {
         field()->selectAll();
         QTest::keyClick(field(), Qt::Key_Backspace);
@@ -80,10 +85,15 @@ TEST_F(NameRowTest, TheFieldsLinesAreTheValuesAndTheEnabledBoxFollowsTheText) {
     EXPECT_EQ(lastSent()->option,
               NameSearchOption::contains({QStringLiteral("a"), QStringLiteral("b")}, BooleanOperator::And, true));
 
+    // Blank lines are no values: no name would contain an empty one.
+    newLine();
+    newLine();
+    type(QStringLiteral("c"));
     newLine();
     row()->applyPendingEdit();
-    EXPECT_EQ(lastSent()->option, NameSearchOption::contains({QStringLiteral("a"), QStringLiteral("b"), QString()},
-                                                             BooleanOperator::And, true));
+    EXPECT_EQ(lastSent()->option,
+              NameSearchOption::contains({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                                         BooleanOperator::And, true));
 
     erase();
     row()->applyPendingEdit();
@@ -134,25 +144,79 @@ TEST_F(NameRowTest, EachKindOfMatchBuildsItsOption) {
     }
 }
 
-TEST_F(NameRowTest, ABadPatternIsReportedAndTheCriterionBeforeItStays) {
+TEST_F(NameRowTest, ABadPatternIsShownAndStopsTheSearchUntilItCompiles) {
     type(QStringLiteral("^a"));
     choose(popup(), 4);
     const auto valid = state().criteria.name;
     ASSERT_TRUE(valid);
     recorder.clear();
 
+    QLabel* error = child<QLabel>("namePatternErrorLabel");
+    EXPECT_FALSE(error->isVisibleTo(controller->window()));
     erase();
-    type(QStringLiteral("["));
+    type(QStringLiteral("IMG_(["));
     row()->applyPendingEdit();
     EXPECT_EQ(recorder.count<InvalidRegexPatternEntered>(), 1U);
     EXPECT_EQ(recorder.count<NameCriterionUpdated>(), 0U);
-    EXPECT_EQ(state().criteria.name, valid);
+    ASSERT_TRUE(state().invalidNamePattern);
+    EXPECT_EQ(error->text(), QStringLiteral("The pattern does not compile: ") + *state().invalidNamePattern);
+    EXPECT_TRUE(error->isVisibleTo(controller->window()));
+    // A screen reader reads the reason beside the field.
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(error);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(QAccessible::Name), error->text());
 
-    // The negated pattern is not supported: it only says so.
+    // Search refuses, with the reason, rather than search with the pattern before.
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(recorder.count<SearchStarted>(), 0U);
+    auto* alert = controller->window()->findChild<QMessageBox*>(QStringLiteral("invalidPatternAlert"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->text().endsWith(*state().invalidNamePattern));
+    alert->close();
+    letEventsRun(20);
+
+    // Switched off, a bad pattern is no criterion and stops nothing.
+    click(enabledBox());
+    EXPECT_FALSE(state().invalidNamePattern);
+    EXPECT_FALSE(state().criteria.name);
+    click(enabledBox());
+    EXPECT_TRUE(state().invalidNamePattern);
+
+    // Once it compiles, the criterion is the new pattern and the reason goes.
+    erase();
+    type(QStringLiteral("IMG_([0-9])"));
+    row()->applyPendingEdit();
+    EXPECT_FALSE(state().invalidNamePattern);
+    EXPECT_FALSE(error->isVisibleTo(controller->window()));
+    ASSERT_TRUE(state().criteria.name);
+    EXPECT_EQ(state().criteria.name->options,
+              regex(QStringLiteral("IMG_([0-9])"), RegularExpression::caseInsensitive));
+}
+
+TEST_F(NameRowTest, DoesNotMatchPatternFindsTheNamesThePatternMisses) {
+    type(QStringLiteral("^IMG_"));
+    caseBox()->setChecked(true);
     choose(popup(), 5);
-    EXPECT_EQ(recorder.count<NameCriterionUpdated>(), 0U);
-    EXPECT_TRUE(log.contains(QStringLiteral("Unsupported search type: RegexNegativeMatchOption")));
-    EXPECT_EQ(state().criteria.name, valid);
+    ASSERT_NE(lastSent(), nullptr);
+    EXPECT_TRUE(lastSent()->enabled);
+    EXPECT_TRUE(lastSent()->negated);
+    EXPECT_EQ(lastSent()->option, regex(QStringLiteral("^IMG_")));
+    ASSERT_TRUE(state().criteria.name);
+    const Predicate<SearchItem> test = state().criteria.asPredicate();
+    EXPECT_FALSE(test.test(FileUrl::fromPath(QStringLiteral("/x/IMG_1.jpg"))));
+    EXPECT_TRUE(test.test(FileUrl::fromPath(QStringLiteral("/x/DSC_1.jpg"))));
+
+    // Recorded and restored as the negated match.
+    controller->core()->send(SearchStarted(ActiveSearch(), state().criteria));
+    controller->core()->send(SearchTerminated(false));
+    ASSERT_EQ(row()->history().size(), 1U);
+    EXPECT_EQ(row()->history().front().description(), QStringLiteral("Does not match pattern /^IMG_/(case-sensitive)"));
+    choose(popup(), 0);
+    recorder.clear();
+    row()->loadHistoricalSearch(row()->history().front());
+    EXPECT_EQ(popup()->currentIndex(), 5);
+    ASSERT_NE(lastSent(), nullptr);
+    EXPECT_TRUE(lastSent()->negated);
 }
 
 TEST_F(NameRowTest, TheLengthTakesOnlyAWholeNumber) {
@@ -238,7 +302,7 @@ TEST_F(NameRowTest, HistoryTitlesReadAsWorded) {
         {{true, NameSearchOption::is(one, false), false}, QStringLiteral("Is equal to a(case-sensitive)")},
         {{true, regex(QStringLiteral("^a")), false}, QStringLiteral("Matches pattern /^a/(case-sensitive)")},
         {{false, regex(QStringLiteral("^a")), true}, QStringLiteral("Does not match pattern /^a/")},
-        {{false, NameSearchOption::length(5), false}, QStringLiteral("Has length at least 5")},
+        {{false, NameSearchOption::length(5), false}, QStringLiteral("Has length exactly 5")},
         {{true, NameSearchOption::contains({QStringLiteral(" a ")}, BooleanOperator::And, false), false},
          QStringLiteral("Contains \" a \" (case-sensitive)")},
     };
@@ -318,6 +382,68 @@ TEST_F(NameRowTest, StoredHistoriesAreReadEntryByEntry) {
     EXPECT_TRUE(row()->history().empty());
 }
 
+TEST_F(NameRowTest, StoredEntriesOfTheWrongShapeAreDroppedAndARepeatIsReadOnce) {
+    const QVariantMap good{{QStringLiteral("caseSensitive"), false},
+                           {QStringLiteral("negate"), false},
+                           {QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("startsWith")},
+                                                                   {QStringLiteral("value"), QVariantList{QStringLiteral("a")}},
+                                                                   {QStringLiteral("ignoringCase"), true}}}};
+    const auto with = [&good](const QString& field, const QVariant& value) {
+        QVariantMap entry = good;
+        entry.insert(field, value);
+        return QVariant(entry);
+    };
+    const auto withOption = [&good, &with](const QString& field, const QVariant& value) {
+        QVariantMap options = good.value(QStringLiteral("options")).toMap();
+        options.insert(field, value);
+        return with(QStringLiteral("options"), options);
+    };
+    const QVariantList stored{
+        good,
+        with(QStringLiteral("caseSensitive"), QStringLiteral("yes")),
+        with(QStringLiteral("negate"), 0),
+        with(QStringLiteral("options"), QVariantList{}),
+        withOption(QStringLiteral("type"), 3),
+        withOption(QStringLiteral("value"), QStringLiteral("a")),
+        withOption(QStringLiteral("value"), QVariantList{QStringLiteral("a"), 7}),
+        withOption(QStringLiteral("regexOptions"), QStringLiteral("i")),
+        // No name holds a NUL or a "/"; a pattern may still speak of "/".
+        withOption(QStringLiteral("value"), QVariantList{QStringLiteral("a"), QString::fromUtf16(u"b\0c", 3)}),
+        withOption(QStringLiteral("value"), QVariantList{QStringLiteral("x/y")}),
+        with(QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("matches")},
+                                                    {QStringLiteral("value"), QVariantList{QString::fromUtf16(u"a\0", 2)}}}),
+        with(QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("matches")},
+                                                    {QStringLiteral("value"), QVariantList{QStringLiteral("^[^/]+$")}}}),
+        good,
+        // Optional keys of the wrong type read as their defaults.
+        withOption(QStringLiteral("ignoringCase"), QStringLiteral("true")),
+        with(QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("contains")},
+                                                    {QStringLiteral("value"), QVariantList{QStringLiteral("b")}},
+                                                    {QStringLiteral("joinType"), 1}}),
+    };
+    storeBytes(CBORCodec::shared()->encodeTree(stored).value());
+    const std::vector<Entry> expected{
+        {false, NameSearchOption::startsWith({QStringLiteral("a")}, true), false},
+        {false, regex(QStringLiteral("^[^/]+$")), false},
+        {false, NameSearchOption::startsWith({QStringLiteral("a")}, false), false},
+        {false, NameSearchOption::contains({QStringLiteral("b")}, BooleanOperator::Or, false), false},
+    };
+    EXPECT_EQ(row()->history(), expected);
+    const QString skipped = QStringLiteral("skipping a history entry that cannot be read. key=find-name-history");
+    EXPECT_EQ(log.text().count(skipped), 9);
+
+    // Later History clicks use the list read, without decoding it again, until the stored list changes.
+    QTest::mouseClick(child<QToolButton>("nameHistoryButton"), Qt::LeftButton);
+    row()->historyMenu()->hide();
+    QTest::mouseClick(child<QToolButton>("nameHistoryButton"), Qt::LeftButton);
+    row()->historyMenu()->hide();
+    EXPECT_EQ(row()->historyMenu()->actions().size(), 6);
+    EXPECT_EQ(log.text().count(skipped), 9);
+    storeBytes(CBORCodec::shared()->encodeTree(QVariantList{stored.at(1), good}).value());
+    EXPECT_EQ(row()->history(), (std::vector<Entry>{expected.front()}));
+    EXPECT_EQ(log.text().count(skipped), 10);
+}
+
 TEST_F(NameRowTest, TwoWindowsAddToOneHistory) {
     FindWindow* other = open();
     const auto a = named(NameSearchOption::contains({QStringLiteral("a")}, BooleanOperator::And, true));
@@ -354,7 +480,7 @@ TEST_F(NameRowTest, TheMenuOffersTheEntriesAndLoadsOneAsTypingWould) {
     QTest::mouseClick(child<QToolButton>("nameHistoryButton"), Qt::LeftButton);
     const auto items = menu->actions();
     ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items.at(0)->text(), QStringLiteral("Has length at least 4"));
+    EXPECT_EQ(items.at(0)->text(), QStringLiteral("Has length exactly 4"));
     EXPECT_EQ(items.at(1)->text(), QStringLiteral("Contains all of \"notes\",\"todo\" (case-sensitive)"));
     EXPECT_TRUE(items.at(2)->isSeparator());
     EXPECT_EQ(items.at(3)->text(), QStringLiteral("Clear history"));

@@ -39,6 +39,10 @@ std::optional<ExtensionHistoryEntry> ExtensionHistoryEntry::fromSettingValue(con
     if (value.typeId() != QMetaType::QString || negate.typeId() != QMetaType::Bool) {
         return std::nullopt;
     }
+    // No name holds a NUL or a "/": a stored extension holding one was not written by the row.
+    if (value.toString().contains(QChar(u'\0')) || value.toString().contains(QLatin1Char('/'))) {
+        return std::nullopt;
+    }
     return ExtensionHistoryEntry{value.toString(), negate.toBool()};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 #include <QVariant>
 
@@ -18,6 +19,9 @@ struct ExtensionHistoryEntry {
     QVariant toSettingValue() const;
     static std::optional<ExtensionHistoryEntry> fromSettingValue(const QVariant& tree);
     friend bool operator==(const ExtensionHistoryEntry&, const ExtensionHistoryEntry&) = default;
+    friend size_t qHash(const ExtensionHistoryEntry& entry, size_t seed = 0) noexcept {
+        return qHashMulti(seed, entry.value, entry.negate);
+    }
 };
 
 } // namespace tarrowin

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -29,9 +30,10 @@ ExtensionRow::ExtensionRow(const Controls& controls, QObject* parent, QString se
 {
     m_controls.typePopup->setItemData(0, positiveTag);
     m_controls.typePopup->setItemData(1, negatedTag);
-    // Only what the user does reaches the row: changes made in code fire none of these.
-    connect(m_controls.enabledCheckbox, &QCheckBox::clicked, this, [this] { onChange(m_controls.enabledCheckbox); });
-    connect(m_controls.typePopup, &QComboBox::activated, this, [this] { onChange(m_controls.typePopup); });
+    // The controls' changes of state, not their clicks, reach the row, so that a screen reader's toggle acts as
+    // a click does; the row's own changes to them are made with their signals blocked.
+    connect(m_controls.enabledCheckbox, &QCheckBox::toggled, this, [this] { onChange(m_controls.enabledCheckbox); });
+    connect(m_controls.typePopup, &QComboBox::currentIndexChanged, this, [this] { onChange(m_controls.typePopup); });
     connect(m_controls.valueField, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
     connect(m_controls.historyButton, &QToolButton::clicked, this, [this] { showHistoryMenu(); });
 }
@@ -46,7 +48,7 @@ void ExtensionRow::controlTextDidChange()
 
 void ExtensionRow::applyPendingEdit()
 {
-    if (m_debouncer.isWaiting()) {
+    if (m_debouncer.isWaiting() && m_debouncer.handler()) {
         m_debouncer.setHandler({});
         onChange(nullptr);
     }
@@ -54,7 +56,13 @@ void ExtensionRow::applyPendingEdit()
 
 void ExtensionRow::onChange(QObject* sender)
 {
+    // The row is sent as it is now: typing still waiting for its debounce would later undo what the user did
+    // since (a restored entry, a box unticked).
+    if (sender) {
+        m_debouncer.setHandler({});
+    }
     if (sender != m_controls.enabledCheckbox) {
+        const QSignalBlocker quiet(m_controls.enabledCheckbox);
         m_controls.enabledCheckbox->setChecked(!m_controls.valueField->text().isEmpty());
     }
     const bool enabled = m_controls.enabledCheckbox->isChecked();
@@ -79,6 +87,8 @@ void ExtensionRow::loadHistoricalSearch(const HistoryEntry& entry)
 {
     // A typed edit still waiting would otherwise overwrite the loaded entry.
     m_debouncer.setHandler({});
+    const QSignalBlocker quietBox(m_controls.enabledCheckbox);
+    const QSignalBlocker quietPopup(m_controls.typePopup);
     m_controls.enabledCheckbox->setChecked(true);
     m_controls.valueField->setText(entry.value);
     const int index = m_controls.typePopup->findData(entry.negate ? negatedTag : positiveTag);

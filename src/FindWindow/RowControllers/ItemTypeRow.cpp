@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QPointer>
 
 namespace tarrowin {
@@ -36,14 +37,15 @@ const std::vector<ItemTypeRow::KindItem>& ItemTypeRow::kindItems()
 
 ItemTypeRow::ItemTypeRow(const Controls& controls, QObject* parent) : QObject(parent), m_controls(controls)
 {
-    // Only what the user does reaches the row: changes made in code fire none of these.
-    connect(m_controls.itemTypeEnabledCheckbox, &QCheckBox::clicked, this,
+    // The controls' changes of state, not their clicks, reach the row, so that a screen reader's toggle acts as
+    // a click does; the row's own changes to them are made with their signals blocked.
+    connect(m_controls.itemTypeEnabledCheckbox, &QCheckBox::toggled, this,
             [this] { itemTypeCriterionChanged(m_controls.itemTypeEnabledCheckbox); });
-    connect(m_controls.itemTypePopup, &QComboBox::activated, this,
+    connect(m_controls.itemTypePopup, &QComboBox::currentIndexChanged, this,
             [this] { itemTypeCriterionChanged(m_controls.itemTypePopup); });
-    connect(m_controls.packageRequirementEnabledCheckbox, &QCheckBox::clicked, this,
+    connect(m_controls.packageRequirementEnabledCheckbox, &QCheckBox::toggled, this,
             [this] { packageRequirementCriterionChanged(m_controls.packageRequirementEnabledCheckbox); });
-    connect(m_controls.packageRequirementPopup, &QComboBox::activated, this,
+    connect(m_controls.packageRequirementPopup, &QComboBox::currentIndexChanged, this,
             [this] { packageRequirementCriterionChanged(m_controls.packageRequirementPopup); });
 }
 
@@ -70,6 +72,7 @@ void ItemTypeRow::fillKindPopup()
     if (!popup) {
         return;
     }
+    const QSignalBlocker quiet(popup);
     popup->clear();
     const auto& items = kindItems();
     for (size_t position = 0; position < items.size(); ++position) {
@@ -96,6 +99,7 @@ void ItemTypeRow::itemTypeCriterionChanged(QObject* sender)
         return;
     }
     if (sender != m_controls.itemTypeEnabledCheckbox) {
+        const QSignalBlocker quiet(m_controls.itemTypeEnabledCheckbox);
         m_controls.itemTypeEnabledCheckbox->setChecked(true);
     }
     if (m_reactor) {

@@ -7,6 +7,8 @@
 #include "Utilities/Localizable.h"
 
 #include <QVariantList>
+
+#include <algorithm>
 #include <QVariantMap>
 
 namespace tarrowin {
@@ -23,6 +25,12 @@ QString quoted(const QStringList& values)
         parts.append(QLatin1Char('"') + value + QLatin1Char('"'));
     }
     return parts.join(QLatin1Char(','));
+}
+
+// No name holds a NUL or a "/": a stored value holding one was not written by the row.
+bool canBeInName(const QString& value)
+{
+    return !value.contains(QChar(u'\0')) && !value.contains(QLatin1Char('/'));
 }
 
 std::optional<QStringList> textList(const QVariant& tree)
@@ -86,6 +94,12 @@ std::optional<NameSearchOption> optionFromSettingValue(const QVariant& tree)
         return std::nullopt;
     }
     const QString caseName = type.toString();
+    if (caseName != QLatin1String("matches") && !std::all_of(values->begin(), values->end(), canBeInName)) {
+        return std::nullopt;
+    }
+    if (std::any_of(values->begin(), values->end(), [](const QString& value) { return value.contains(QChar(u'\0')); })) {
+        return std::nullopt;
+    }
     const bool ignoringCase = boolean(record.value(QStringLiteral("ignoringCase"))).value_or(false);
     if (caseName == QLatin1String("contains")) {
         const auto joinUsing = booleanOperatorFromText(record.value(QStringLiteral("joinType")).toString());
@@ -162,7 +176,8 @@ QString NameHistoryEntry::description() const
                 matches->pattern.pattern() + QLatin1Char('/') +
                 (caseSensitive ? QStringLiteral("(case-sensitive)") : QString());
     } else if (const auto* length = options.as<NameSearchOption::Length>()) {
-        title = prefix("Has length at least ") + QString::number(length->value);
+        // The criterion matches names of exactly this length.
+        title = prefix("Has length exactly ") + QString::number(length->value);
     }
     return HistoryMenu::trimmedTitle(title);
 }

@@ -22,6 +22,9 @@ struct NameHistoryEntry {
     // Nothing for a record of another shape, an `is` without values or a pattern that does not compile.
     static std::optional<NameHistoryEntry> fromSettingValue(const QVariant& tree);
     friend bool operator==(const NameHistoryEntry&, const NameHistoryEntry&) = default;
+    friend size_t qHash(const NameHistoryEntry& entry, size_t seed = 0) noexcept {
+        return qHashMulti(seed, entry.caseSensitive, entry.options, entry.negate);
+    }
 };
 
 } // namespace tarrowin

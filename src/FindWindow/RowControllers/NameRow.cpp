@@ -9,8 +9,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVariantList>
@@ -104,12 +107,15 @@ NameRow::NameRow(const Controls& controls, QObject* parent, QString settingsFile
         popup->setItemData(index, identifier(itemTags[index]), identifierRole);
     }
     m_acceptedText = m_controls.valueTextField->toPlainText();
-    // Only what the user does reaches the row: changes made in code fire none of these.
-    connect(m_controls.enabledCheckbox, &QCheckBox::clicked, this,
+    // The controls' changes of state, not their clicks, reach the row, so that a screen reader's toggle acts as a
+    // click does; the row's own changes to them are made with their signals blocked.
+    connect(m_controls.enabledCheckbox, &QCheckBox::toggled, this,
             [this] { somethingChanged(m_controls.enabledCheckbox); });
-    connect(m_controls.caseSensitiveCheckbox, &QCheckBox::clicked, this,
+    connect(m_controls.caseSensitiveCheckbox, &QCheckBox::toggled, this,
             [this] { somethingChanged(m_controls.caseSensitiveCheckbox); });
-    connect(popup, &QComboBox::activated, this, [this] { somethingChanged(m_controls.searchTypePopup); });
+    connect(popup, &QComboBox::currentIndexChanged, this, [this] { somethingChanged(m_controls.searchTypePopup); });
+    m_controls.valueTextField->installEventFilter(this);
+    showPatternError(QString());
     connect(m_controls.valueTextField, &QPlainTextEdit::textChanged, this, [this] { valueTextChanged(); });
     connect(m_controls.historyButton, &QToolButton::clicked, this, [this] { showHistoryMenu(); });
 }
@@ -144,6 +150,23 @@ void NameRow::valueTextChanged()
     controlTextDidChange();
 }
 
+// Return and Enter start the search, as in the other fields; Shift with them starts a new line of values.
+bool NameRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_controls.valueTextField && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ShiftModifier) {
+                m_controls.valueTextField->insertPlainText(QStringLiteral("\n"));
+            } else {
+                emit searchRequested();
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void NameRow::controlTextDidChange()
 {
     m_debouncer.setHandler([this] { somethingChanged(nullptr); });
@@ -174,6 +197,11 @@ void NameRow::somethingChanged(QObject* sender)
 {
     QComboBox* popup = m_controls.searchTypePopup;
     const auto tag = Tags(popup->currentData(tagRole).toInt());
+    // The row is sent as it is now: typing still waiting for its debounce would later undo what the user did
+    // since.
+    if (sender) {
+        m_debouncer.setHandler({});
+    }
     if (sender == popup) {
         if (tag == Tags::LengthOption) {
             m_isNegativeMatch = false;
@@ -191,9 +219,17 @@ void NameRow::somethingChanged(QObject* sender)
     }
 
     const QString text = m_controls.valueTextField->toPlainText();
-    const QStringList values = text.split(QLatin1Char('\n'));
+    const QStringList values = valuesOf(text);
     const bool caseSensitive = m_controls.caseSensitiveCheckbox->isChecked();
     const bool ignoringCase = !caseSensitive;
+    // Typing a value switches the criterion on and emptying the field switches it off; only the box itself
+    // switches it on with an empty field, or off with text in it.
+    const auto followText = [&] {
+        if (sender != m_controls.enabledCheckbox) {
+            const QSignalBlocker quiet(m_controls.enabledCheckbox);
+            m_controls.enabledCheckbox->setChecked(!text.isEmpty());
+        }
+    };
     std::optional<NameSearchOption> option;
     switch (tag) {
     case Tags::ContainsOption:
@@ -210,17 +246,31 @@ void NameRow::somethingChanged(QObject* sender)
                  : tag == Tags::EndsWithOption ? NameSearchOption::endsWith(values, ignoringCase)
                                                : NameSearchOption::is(values, ignoringCase);
         break;
-    case Tags::RegexMatchOption: {
+    case Tags::RegexMatchOption:
+    case Tags::RegexNegativeMatchOption: {
+        QString error;
         auto pattern = RegularExpression::compile(
-            values.first(), caseSensitive ? 0 : quint32(RegularExpression::caseInsensitive));
+            values.first(), caseSensitive ? 0 : quint32(RegularExpression::caseInsensitive), &error);
         if (!pattern) {
-            if (m_reactor) {
-                m_reactor->send(InvalidRegexPatternEntered());
+            showPatternError(error);
+            followText();
+            if (!m_reactor) {
+                return;
+            }
+            // A pattern that does not compile stops the search only while the criterion is on; switched off, it
+            // is simply no criterion.
+            if (m_controls.enabledCheckbox->isChecked()) {
+                m_reactor->send(InvalidRegexPatternEntered(error));
+            } else {
+                m_reactor->send(NameCriterionUpdated(false, NameSearchOption::contains(values, BooleanOperator::And,
+                                                                                        ignoringCase),
+                                                     caseSensitive, false));
             }
             return;
         }
         m_joinOperator.reset();
-        m_isNegativeMatch = false;
+        // The negated item finds the names the pattern does not match.
+        m_isNegativeMatch = tag == Tags::RegexNegativeMatchOption;
         option = NameSearchOption::matches(std::move(*pattern));
         break;
     }
@@ -235,7 +285,6 @@ void NameRow::somethingChanged(QObject* sender)
         option = NameSearchOption::length(length.value_or(0));
         break;
     }
-    case Tags::RegexNegativeMatchOption:
     case Tags::PatternField:
     case Tags::CaseSensitiveCheckbox:
         m_log.info(QStringLiteral("Unsupported search type: ") + tagCaseName(tag));
@@ -244,14 +293,33 @@ void NameRow::somethingChanged(QObject* sender)
     if (!option) {
         return;
     }
-
-    if (sender != m_controls.enabledCheckbox) {
-        m_controls.enabledCheckbox->setChecked(!text.isEmpty());
-    }
+    showPatternError(QString());
+    followText();
     if (m_reactor) {
         m_reactor->send(NameCriterionUpdated(m_controls.enabledCheckbox->isChecked(), std::move(*option),
                                              caseSensitive, m_isNegativeMatch));
     }
+}
+
+QStringList NameRow::valuesOf(const QString& text)
+{
+    // Blank lines are no values: a trailing line feed would otherwise add a value that no name contains.
+    QStringList values = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (values.isEmpty()) {
+        values.append(QString());
+    }
+    return values;
+}
+
+void NameRow::showPatternError(const QString& error)
+{
+    QLabel* label = m_controls.patternErrorLabel;
+    if (!label) {
+        return;
+    }
+    label->setText(error.isEmpty() ? QString()
+                                   : localized(QStringLiteral("The pattern does not compile: "), table) + error);
+    label->setVisible(!error.isEmpty());
 }
 
 void NameRow::showHistoryMenu()
@@ -274,6 +342,9 @@ void NameRow::loadHistoricalSearch(const HistoryEntry& entry)
     }
     // A typed edit still waiting would otherwise overwrite the loaded entry.
     m_debouncer.setHandler({});
+    const QSignalBlocker quietBox(m_controls.enabledCheckbox);
+    const QSignalBlocker quietPopup(m_controls.searchTypePopup);
+    const QSignalBlocker quietCase(m_controls.caseSensitiveCheckbox);
     m_controls.enabledCheckbox->setChecked(true);
     m_controls.searchTypePopup->setCurrentIndex(index);
     const bool checkingLength = entry.options.as<NameSearchOption::Length>() != nullptr;

@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QToolButton;
@@ -36,6 +37,8 @@ public:
         QPlainTextEdit* valueTextField = nullptr;
         QCheckBox* caseSensitiveCheckbox = nullptr;
         QToolButton* historyButton = nullptr;
+        // Says why the pattern does not compile, hidden while it does.
+        QLabel* patternErrorLabel = nullptr;
     };
 
     // The pop-up's item tags.
@@ -75,13 +78,22 @@ public:
     // the negated match.
     static QString identifier(Tags tag);
 
+signals:
+    // Return or Enter in the value field.
+    void searchRequested();
+
 public slots:
     void somethingChanged(QObject* sender);
     void showHistoryMenu();
     void loadHistoricalSearch(const HistoryEntry& entry);
     void clearHistory();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    static QStringList valuesOf(const QString& text);
+    void showPatternError(const QString& error);
     void controlTextDidChange();
     void valueTextChanged();
     void setValueText(const QString& text);

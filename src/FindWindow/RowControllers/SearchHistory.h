@@ -6,6 +6,7 @@
 #include "Components/Settings.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
@@ -17,10 +18,11 @@
 namespace tarrowin {
 
 // A criterion row's search history in the user defaults: newest first, each entry once, no length limit, stored
-// as CBOR. Every operation reads the stored list afresh, so two open Find windows add to one history instead of
-// overwriting each other's additions.
+// as CBOR. The entries are decoded once and kept; they are decoded again only when the stored bytes are no longer
+// those this history last read or wrote, so two open Find windows still add to one history instead of
+// overwriting each other's additions, while a click on History or Search does not decode a long list anew.
 //
-// Entry requirements: equality, `QVariant toSettingValue() const` and
+// Entry requirements: equality, `qHash`, `QVariant toSettingValue() const` and
 // `static std::optional<Entry> fromSettingValue(const QVariant&)`.
 template <class Entry> class SearchHistory {
 public:
@@ -37,12 +39,14 @@ public:
 
     // The stored entries. A bad entry is skipped with a warning and the others are kept; a value that is no list
     // in CBOR (nor in JSON, where that is read) gives an empty history.
-    std::vector<Entry> read() const {
-        const auto bytes = m_cbor.data(m_options.key);
-        if (!bytes) {
-            return {};
+    const std::vector<Entry>& read() const {
+        const QByteArray bytes = m_cbor.data(m_options.key).value_or(QByteArray());
+        if (!m_decoded || bytes != m_bytes) {
+            m_entries = bytes.isEmpty() ? std::vector<Entry>() : decode(bytes, m_options.readsJson, m_log, m_options.key);
+            m_bytes = bytes;
+            m_decoded = true;
         }
-        return decode(*bytes, m_options.readsJson, m_log, m_options.key);
+        return m_entries;
     }
 
     // The entries the stored bytes hold, as `read` takes them.
@@ -64,11 +68,22 @@ public:
         std::vector<Entry> entries = read();
         std::erase(entries, entry);
         entries.insert(entries.begin(), entry);
-        return m_cbor.set(SettingsKey<std::vector<Entry>>(m_options.key), entries);
+        // The history keeps the new list whether or not it could be stored; the next record stores it again.
+        m_entries = std::move(entries);
+        const auto encoded = CBORCodec::shared()->encode(m_entries);
+        if (!encoded || !m_cbor.setData(m_options.key, encoded.value())) {
+            return false;
+        }
+        m_bytes = encoded.value();
+        return true;
     }
 
     // Removes the stored list. False when the user defaults could not be written.
-    bool clear() const { return m_cbor.remove(m_options.key); }
+    bool clear() const {
+        m_entries.clear();
+        m_bytes.clear();
+        return m_cbor.remove(m_options.key);
+    }
 
     const QString& key() const { return m_options.key; }
 
@@ -81,6 +96,10 @@ private:
         }
         std::vector<Entry> entries;
         const QVariantList list = tree.value().toList();
+        entries.reserve(size_t(list.size()));
+        // Each entry once, at its first (newest) place; a set keeps the check linear in the list's length.
+        QSet<Entry> seen;
+        seen.reserve(list.size());
         for (qsizetype index = 0; index < list.size(); ++index) {
             auto entry = Entry::fromSettingValue(list.at(index));
             if (!entry) {
@@ -89,7 +108,8 @@ private:
                                 .arg(index));
                 continue;
             }
-            if (std::find(entries.begin(), entries.end(), *entry) == entries.end()) {
+            if (!seen.contains(*entry)) {
+                seen.insert(*entry);
                 entries.push_back(std::move(*entry));
             }
         }
@@ -99,6 +119,10 @@ private:
     Options m_options;
     Settings m_cbor;
     Logger m_log;
+    // The stored bytes the entries were decoded from or written as.
+    mutable QByteArray m_bytes;
+    mutable std::vector<Entry> m_entries;
+    mutable bool m_decoded = false;
 };
 
 } // namespace tarrowin
