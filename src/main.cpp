@@ -10,6 +10,7 @@
 #include "MainMenu/TrashAndFinderMenu.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/WindowOrder.h"
+#include "Controls/PopUpButtonAccessible.h"
 #include "PreferencesWindow/PreferencesWindowFactory.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(ApplicationIcon::icon());
     TerminationSignals::quitApplicationOnSignal();
     WindowOrder::install();
+    PopUpButtonAccessible::install();
 
     InfoWindowFactory::registerService();
     ListWindowFactory::registerService();

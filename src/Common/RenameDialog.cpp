@@ -8,7 +8,7 @@
 #include "Common/SheetDialog.h"
 #include "Components/Concurrency.h"
 #include "Components/LogBackend.h"
-#include "Controls/PopUpAccessibility.h"
+#include "Controls/PopUpButtonAccessible.h"
 #include "RenamingStrategy.h"
 #include "Utilities/Localizable.h"
 #include "ui_RenameDialog.h"
@@ -116,7 +116,7 @@ void RenameDialog::show() {
 void RenameDialog::windowDidLoad() {
     announceOpened();
     // Its mode, location, prefix and suffix pop-ups have no visible label: screen readers need their names.
-    PopUpAccessibility::install();
+    PopUpButtonAccessible::install();
 
     m_preview = new RenamePreviewModel(this);
     m_ui->previewTable->setModel(m_preview);

@@ -1,29 +1,66 @@
 #include "Controls/PopUpButtonAccessible.h"
 
-#include "Controls/AccessibleAdoption.h"
-
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
 
 namespace tarrowin {
 
 namespace {
 
 QAccessibleInterface* popUpButtonFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("QComboBox")) {
+    auto* popup = qobject_cast<QComboBox*>(object);
+    // Decided by class alone: the interface is made before the interface file has named the pop-up.
+    if (!popup || className != QLatin1String(object->metaObject()->className())) {
         return nullptr;
     }
-    auto* popup = qobject_cast<QComboBox*>(object);
-    return popup && !popup->accessibleName().isEmpty() ? new PopUpButtonAccessible(popup) : nullptr;
+    return new PopUpButtonAccessible(popup);
+}
+
+// The text of the label whose buddy the control is, without its mnemonic marker.
+QString buddyLabelText(const QWidget* control) {
+    const QWidget* parent = control->parentWidget();
+    if (!parent) {
+        return {};
+    }
+    for (const QLabel* label : parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label->buddy() == control) {
+            // "&&" is an ampersand of the text; a single one marks the mnemonic.
+            const QString text = label->text();
+            QString shown;
+            for (qsizetype index = 0; index < text.size(); ++index) {
+                if (text.at(index) == QLatin1Char('&') && ++index >= text.size()) {
+                    break;
+                }
+                shown.append(text.at(index));
+            }
+            return shown;
+        }
+    }
+    return {};
 }
 
 } // namespace
 
 PopUpButtonAccessible::PopUpButtonAccessible(QComboBox* popup) : QAccessibleWidget(popup, QAccessible::ComboBox) {}
 
+void PopUpButtonAccessible::install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&popUpButtonFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 void PopUpButtonAccessible::adopt(QComboBox* popup) {
-    adoptInterface<PopUpButtonAccessible>(&popUpButtonFactory, popup);
+    install();
+    // Qt keeps the interface it made the first time anything asked, even while the pop-up was being set up.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(popup);
+        made && !dynamic_cast<PopUpButtonAccessible*>(made)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
 }
 
 QComboBox* PopUpButtonAccessible::popup() const { return static_cast<QComboBox*>(widget()); }
@@ -51,8 +88,17 @@ int PopUpButtonAccessible::indexOfChild(const QAccessibleInterface* child) const
 }
 
 QString PopUpButtonAccessible::text(QAccessible::Text type) const {
+    const QString shown = popup()->lineEdit() ? popup()->lineEdit()->text() : popup()->currentText();
     if (type == QAccessible::Value) {
-        return popup()->lineEdit() ? popup()->lineEdit()->text() : popup()->currentText();
+        return shown;
+    }
+    if (type == QAccessible::Name) {
+        if (!popup()->accessibleName().isEmpty()) {
+            return popup()->accessibleName();
+        }
+        const QString label = buddyLabelText(popup());
+        // A pop-up nobody named is read by what it shows.
+        return label.isEmpty() ? shown : label;
     }
     return QAccessibleWidget::text(type);
 }
@@ -60,6 +106,7 @@ QString PopUpButtonAccessible::text(QAccessible::Text type) const {
 QAccessible::State PopUpButtonAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
     state.hasPopup = true;
+    state.expandable = true;
     state.expanded = popup()->view() && popup()->view()->isVisible();
     state.editable = popup()->isEditable();
     return state;
@@ -69,22 +116,51 @@ QStringList PopUpButtonAccessible::actionNames() const {
     if (!widget()->isEnabled()) {
         return {setFocusAction()};
     }
-    return {showMenuAction(), pressAction(), setFocusAction()};
+    return {showMenuAction(), pressAction(), increaseAction(), decreaseAction(), setFocusAction()};
+}
+
+int PopUpButtonAccessible::enabledItemFrom(int from, int step) const {
+    const auto* model = qobject_cast<const QStandardItemModel*>(popup()->model());
+    for (int index = from; index >= 0 && index < popup()->count(); index += step) {
+        const QStandardItem* item = model ? model->item(index) : nullptr;
+        if (!item || (item->isEnabled() && item->isSelectable())) {
+            return index;
+        }
+    }
+    return -1;
 }
 
 void PopUpButtonAccessible::doAction(const QString& actionName) {
-    if (!widget()->isEnabled()) {
+    QComboBox* box = popup();
+    if (!box->isEnabled()) {
         return;
     }
     if (actionName == showMenuAction() || actionName == pressAction()) {
-        if (popup()->view() && popup()->view()->isVisible()) {
-            popup()->hidePopup();
+        if (box->view() && box->view()->isVisible()) {
+            box->hidePopup();
         } else {
-            popup()->showPopup();
+            box->showPopup();
         }
-        return;
+    } else if (actionName == increaseAction() || actionName == decreaseAction()) {
+        const int step = actionName == increaseAction() ? 1 : -1;
+        const int next = enabledItemFrom(box->currentIndex() + step, step);
+        if (next >= 0) {
+            box->setCurrentIndex(next);
+            emit box->activated(next);
+        }
+    } else {
+        QAccessibleWidget::doAction(actionName);
     }
-    QAccessibleWidget::doAction(actionName);
+}
+
+QStringList PopUpButtonAccessible::keyBindingsForAction(const QString& actionName) const {
+    if (actionName == increaseAction()) {
+        return {QStringLiteral("Down")};
+    }
+    if (actionName == decreaseAction()) {
+        return {QStringLiteral("Up")};
+    }
+    return {};
 }
 
 } // namespace tarrowin

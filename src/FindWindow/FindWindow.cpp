@@ -3,7 +3,7 @@
 #include "AppDelegate.h"
 #include "Components/Logger.h"
 #include "Controls/LocalizedControls.h"
-#include "Controls/PopUpAccessible.h"
+#include "Controls/PopUpButtonAccessible.h"
 #include "FindWindow/CustomSearchLocation.h"
 #include "FindWindow/ExecuteSearch.h"
 #include "FindWindow/FindWindowEvents.h"
@@ -103,7 +103,7 @@ const std::vector<int>& FindWindow::maxResultsTags()
 FindWindow::FindWindow()
     : m_ui(std::make_unique<Ui::FindWindow>()), m_sheetUi(std::make_unique<Ui::SearchProgressSheet>())
 {
-    PopUpAccessible::install();
+    PopUpButtonAccessible::install();
     m_window = new QMainWindow();
     m_ui->setupUi(m_window);
     LocalizedControls::awakeFromInterface(m_window);

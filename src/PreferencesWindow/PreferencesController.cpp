@@ -2,7 +2,7 @@
 
 #include "Components/LogBackend.h"
 #include "Controls/LocalizedControls.h"
-#include "Controls/PopUpAccessibility.h"
+#include "Controls/PopUpButtonAccessible.h"
 #include "PreferencesWindow/AdvancedPreferenceController.h"
 #include "PreferencesWindow/DropKeysPreferenceController.h"
 #include "PreferencesWindow/GeneralPreferenceController.h"
@@ -16,7 +16,7 @@ namespace tarrowin {
 PreferencesController::PreferencesController(Settings settings, QObject* parent)
     : WindowController(parent), m_log(QStringLiteral("PreferencesController")),
       m_ui(std::make_unique<Ui::PreferencesController>()) {
-    PopUpAccessibility::install();
+    PopUpButtonAccessible::install();
     auto* window = new QWidget();
     m_ui->setupUi(window);
     LocalizedControls::awakeFromInterface(window);
