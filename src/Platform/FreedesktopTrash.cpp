@@ -2,6 +2,7 @@
 
 #include "Components/LogBackend.h"
 #include "Platform/DataFolder.h"
+#include "Platform/PathBytes.h"
 #include "Platform/TrashInfoRecord.h"
 #include "Platform/TreeRemoval.h"
 
@@ -329,9 +330,8 @@ std::vector<Trash> openTrashes(const FreedesktopTrash::Places& places) {
 
 FreedesktopTrash::Outcome FreedesktopTrash::moveToTrash(const QByteArray& givenPath) const {
     Outcome outcome;
-    if (givenPath.contains('\0')) {
-        outcome.error = errorText(QStringLiteral("cannot move to the trash a path holding a NUL byte:"),
-                                  QByteArray(givenPath).replace('\0', "\\0"), EINVAL);
+    if (const auto refused = PathBytes::refusedPath(givenPath)) {
+        outcome.error = QStringLiteral("cannot move to the trash: %1").arg(refused->localizedDescription());
         return outcome;
     }
     const QByteArray path = withoutTrailingSlashes(givenPath);

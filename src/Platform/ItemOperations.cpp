@@ -373,9 +373,9 @@ void removeMade(const QByteArray& to, const Copied& copied)
 
 std::optional<FileSystemError> checkedCopy(const QByteArray& from, const QByteArray& to, Copied& copied)
 {
-    if (auto refused = ItemOperations::refusedPath(from))
+    if (auto refused = PathBytes::refusedPath(from))
         return refused;
-    if (auto refused = ItemOperations::refusedPath(to))
+    if (auto refused = PathBytes::refusedPath(to))
         return refused;
     struct stat status {};
     if (::lstat(from.constData(), &status) != 0)
@@ -644,14 +644,6 @@ std::optional<FileSystemError> ItemOperations::copyUserAttributes(int fromDescri
     return std::nullopt;
 }
 
-std::optional<FileSystemError> ItemOperations::refusedPath(const QByteArray& path)
-{
-    if (!path.contains('\0'))
-        return std::nullopt;
-    return FileSystemError(EINVAL, QStringLiteral("The path “%1” holds a NUL byte and names no item.")
-                                       .arg(shown(QByteArray(path).replace('\0', "\\0"))));
-}
-
 std::optional<FileSystemError> ItemOperations::copy(const QByteArray& fromPath, const QByteArray& toPath)
 {
     Copied copied;
@@ -661,9 +653,9 @@ std::optional<FileSystemError> ItemOperations::copy(const QByteArray& fromPath, 
 std::optional<FileSystemError> ItemOperations::move(const QByteArray& fromPath, const QByteArray& toPath,
                                                     QList<QByteArray>* leftBehind)
 {
-    if (auto refused = refusedPath(fromPath))
+    if (auto refused = PathBytes::refusedPath(fromPath))
         return refused;
-    if (auto refused = refusedPath(toPath))
+    if (auto refused = PathBytes::refusedPath(toPath))
         return refused;
     const QByteArray from = PathBytes::withoutTrailingSlashes(fromPath);
     const QByteArray to = PathBytes::withoutTrailingSlashes(toPath);
@@ -686,7 +678,7 @@ std::optional<FileSystemError> ItemOperations::move(const QByteArray& fromPath, 
 
 std::optional<FileSystemError> ItemOperations::createDirectory(const QByteArray& path)
 {
-    if (auto refused = refusedPath(path))
+    if (auto refused = PathBytes::refusedPath(path))
         return refused;
     const QByteArray target = PathBytes::withoutTrailingSlashes(path);
     qsizetype position = 1;
@@ -707,7 +699,7 @@ std::optional<FileSystemError> ItemOperations::createDirectory(const QByteArray&
 
 std::optional<FileSystemError> ItemOperations::removeTree(const QByteArray& path)
 {
-    if (auto refused = refusedPath(path))
+    if (auto refused = PathBytes::refusedPath(path))
         return refused;
     return TreeRemoval::removeAll(path, {});
 }

@@ -9,7 +9,8 @@
 
 namespace tarrowin {
 
-// Copying, moving and creating items by their path bytes. None of them ever replaces an existing item.
+// Copying, moving and creating items by their path bytes. None of them ever replaces an existing item, and
+// each refuses a path holding a NUL.
 class ItemOperations {
 public:
     // Copies the item, a folder with everything in it: times and "user." attributes are kept, modes too
@@ -31,9 +32,6 @@ public:
     // Removes an item and everything in it without following symbolic links, folder by folder through
     // descriptors (see TreeRemoval).
     static std::optional<FileSystemError> removeTree(const QByteArray& path);
-    // A path whose bytes hold a NUL would reach the system calls as a shorter path naming another item: the
-    // error that refuses it, for every operation here and the Trash.
-    static std::optional<FileSystemError> refusedPath(const QByteArray& path);
     // Copies the "user." attributes of one item to another; the attributes a system call cannot copy are
     // reported.
     static std::optional<FileSystemError> copyUserAttributes(int fromDescriptor, int toDescriptor,

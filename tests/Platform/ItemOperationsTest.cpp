@@ -442,7 +442,7 @@ TEST(ItemOperationsTest, AMoveAcrossFileSystemsRacingAnItemAddedToItsSourceLoses
     if (elsewhere.isEmpty()) {
         GTEST_SKIP() << "no second file system at /dev/shm";
     }
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 200; ++round) {
         const QByteArray source = here + "/source-" + QByteArray::number(round);
         const QByteArray target = elsewhere + "/moved-" + QByteArray::number(round);
         ASSERT_EQ(::mkdir(source.constData(), 0755), 0);
@@ -450,6 +450,7 @@ TEST(ItemOperationsTest, AMoveAcrossFileSystemsRacingAnItemAddedToItsSourceLoses
             makeFile(source + "/file-" + QByteArray::number(file));
         }
         std::atomic<bool> start{false};
+        std::atomic<bool> made{false};
         std::thread other([&] {
             while (!start) {
             }
@@ -458,6 +459,7 @@ TEST(ItemOperationsTest, AMoveAcrossFileSystemsRacingAnItemAddedToItsSourceLoses
             }
             const int descriptor = ::open((source + "/added").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
             if (descriptor >= 0) {
+                made = true;
                 ::close(descriptor);
             }
         });
@@ -465,16 +467,10 @@ TEST(ItemOperationsTest, AMoveAcrossFileSystemsRacingAnItemAddedToItsSourceLoses
         QList<QByteArray> leftBehind;
         const auto failure = ItemOperations::move(source, target, &leftBehind);
         other.join();
-        const bool added = exists(source + "/added") || exists(target + "/added");
-        const bool sourceGone = !exists(source);
-        ASSERT_TRUE(added || sourceGone) << "round " << round << ": the added item was removed uncopied";
-        if (sourceGone) {
-            ASSERT_FALSE(failure);
-            ASSERT_TRUE(exists(target + "/added")) << "round " << round;
-        }
-        if (!failure && exists(source + "/added")) {
-            ASSERT_FALSE(leftBehind.isEmpty()) << "round " << round << ": what stayed was not told";
-        }
+        const bool stayed = exists(source + "/added");
+        ASSERT_TRUE(!made || stayed || exists(target + "/added")) << "round " << round << ": the added item was lost";
+        ASSERT_TRUE(failure || !exists(source) || !leftBehind.isEmpty()) << "round " << round << ": what stayed was not told";
+        ASSERT_TRUE(failure || exists(target)) << "round " << round;
     }
     EXPECT_FALSE(ItemOperations::removeTree(elsewhere));
 }
