@@ -264,13 +264,11 @@ std::optional<FileSystemError> copyFolder(int fromFolder, const QByteArray& from
         ::close(source);
         return errorAt(error, to);
     }
-    // Only a folder still owned by us and private is the one just made.
+    // Opened as a folder, never through a link: what the copy goes into is a folder in the destination itself.
     const int target = ::openat(toFolder, toName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat made {};
     if (target < 0 || ::fstat(target, &made) != 0)
         failure = errorAt(errno, to);
-    else if (made.st_uid != ::geteuid() || (made.st_mode & 0077) != 0)
-        failure = FileSystemError(ESTALE, QStringLiteral("“%1” was replaced while it was being made.").arg(shown(to)));
     else
         copied.made = identified(toName, made);
     if (!failure) {

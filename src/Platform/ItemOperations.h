@@ -20,8 +20,9 @@ public:
     // that fails part-way removes what it made, so nothing is left half copied.
     static std::optional<FileSystemError> copy(const QByteArray& from, const QByteArray& to);
     // Renames without replacing. Across file systems: checks that the source can be removed, copies, checks
-    // the copy, then removes the source; when that removal still fails part-way the move is done (the copy is
-    // complete) and the items that stayed are put in `leftBehind`. A change of case alone on a file system
+    // the copy, then removes from the source what was copied and nothing else (see TreeRemoval); when that
+    // removal still fails part-way the move is done (the copy is complete) and the items that stayed are put
+    // in `leftBehind`. A change of case alone on a file system
     // that ignores case goes through a temporary name. An item listed in its folder's ".hidden" stays hidden:
     // the entry is removed under the old name and written under the new one (in the destination folder's
     // list); when that fails, the move is undone and reported.
