@@ -1,5 +1,6 @@
 #include "Platform/FreedesktopTrash.h"
 
+#include "Helpers/OtherUser.h"
 #include "Helpers/ScratchTrash.h"
 #include "Support/TestEnvironment.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <functional>
 
 #include <fcntl.h>
@@ -352,6 +354,81 @@ TEST_F(FreedesktopTrashTest, APathHoldingANulIsRefused) {
     EXPECT_TRUE(outcome.error.contains(QStringLiteral("NUL"))) << outcome.error.toStdString();
     EXPECT_TRUE(exists(items + "/victim"));
     EXPECT_FALSE(exists(data + "/Trash/info/victim.trashinfo"));
+}
+
+// Two users of a volume both can write: the other plants a trash in the user's name and swaps an item in it
+// between a folder and a link to the user's private folder. The user's Empty Trash takes no trash it does not
+// own, so nothing of the user's is opened up or removed.
+TEST(FreedesktopTrashOfTwoUsersTest, AnotherUsersPlantedTrashIsLeftAloneByTheUsersEmptyTrash) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as two users";
+    }
+    constexpr uid_t user = 4242;
+    constexpr uid_t other = 65534;
+    const QByteArray here = bytes(TestEnvironment::makeScratchFolderForOtherUsers(QStringLiteral("planted-trash")));
+    const QByteArray data = here + "/home/.local/share";
+    const QByteArray volume = here + "/volume";
+    const QByteArray mine = here + "/mine";
+    QDir().mkpath(QFile::decodeName(data));
+    QDir().mkpath(QFile::decodeName(volume));
+    QDir().mkpath(QFile::decodeName(mine + "/docs"));
+    makeFile(mine + "/secret");
+    ASSERT_EQ(::chmod((mine + "/secret").constData(), 0600), 0);
+    ASSERT_EQ(::chmod(mine.constData(), 0700), 0);
+    for (const QByteArray& path : {here + "/home", here + "/home/.local", data, mine, mine + "/docs", mine + "/secret"}) {
+        ASSERT_EQ(::chown(path.constData(), user, user), 0);
+    }
+    ASSERT_EQ(::chmod(volume.constData(), 01777), 0);
+    const QByteArray planted = volume + "/.Trash-" + QByteArray::number(user);
+
+    {
+        // A folder its owner keeps closed, and a link to the user's folder, trade places over and over.
+        testing::OtherUser swapper(other, [&] {
+            const QByteArray files = planted + "/files";
+            if (::mkdir(planted.constData(), 0777) == 0) {
+                ::chmod(planted.constData(), 0777);
+                ::mkdir(files.constData(), 0777);
+                ::chmod(files.constData(), 0777);
+                ::mkdir((planted + "/info").constData(), 0777);
+            }
+            const QByteArray item = files + "/x";
+            const QByteArray swap = files + "/swap";
+            struct stat status {};
+            if (::lstat(item.constData(), &status) != 0 && ::lstat(swap.constData(), &status) != 0) {
+                ::mkdir(item.constData(), 0755);
+                ::mkdir((item + "/docs").constData(), 0755);
+                ::chmod(item.constData(), 0070);
+            }
+            if (::lstat(item.constData(), &status) != 0 || ::lstat(swap.constData(), &status) != 0) {
+                ::symlink(mine.constData(), ::lstat(item.constData(), &status) != 0 ? item.constData() : swap.constData());
+            }
+            ::renameat2(AT_FDCWD, item.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE);
+        });
+        // The other user's trash stands before the user empties.
+        for (struct stat status {}; ::lstat((planted + "/files/swap").constData(), &status) != 0;) {
+            std::this_thread::yield();
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            testing::becomeUser(user);
+            const FreedesktopTrash trash(testing::scratchTrashPlaces(data, {volume}));
+            for (int round = 0; round < 2000; ++round) {
+                trash.emptyAll();
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    struct stat secret {};
+    ASSERT_EQ(::lstat((mine + "/secret").constData(), &secret), 0);
+    EXPECT_EQ(secret.st_mode & 07777, 0600u);
+    struct stat folder {};
+    ASSERT_EQ(::lstat(mine.constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    EXPECT_TRUE(exists(mine + "/docs"));
 }
 
 TEST_F(FreedesktopTrashTest, TheSessionsHomeTrashIsInTheDataFolder) {

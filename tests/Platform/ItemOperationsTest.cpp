@@ -1,6 +1,7 @@
 #include "Platform/DirectoryListing.h"
 #include "Platform/ItemOperations.h"
 #include "Platform/PathBytes.h"
+#include "Helpers/OtherUser.h"
 #include "Support/TestEnvironment.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using namespace tarrowin;
+using tarrowin::testing::OtherUser;
 using tarrowin::testing::TestEnvironment;
 
 namespace {
@@ -151,16 +153,10 @@ void writeHiddenList(const QByteArray& folder, const QByteArray& contents) {
 
 // Runs the work in a child that has dropped to nobody, since tests run as root where no permission is refused.
 // The work's result is the child's exit code.
-void dropToNobody() {
-    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
-        ::_exit(100);
-    }
-}
-
 template <class Work> int asNobody(Work work) {
     const pid_t child = ::fork();
     if (child == 0) {
-        dropToNobody();
+        tarrowin::testing::becomeUser(nobody);
         ::_exit(work());
     }
     int status = 0;
@@ -330,31 +326,6 @@ void writeFile(const QByteArray& path, const QByteArray& contents) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << path.constData();
     file.write(contents);
 }
-
-// Another user at work at the same time: the work runs over and over in a child that dropped to nobody, until
-// the test has done its part.
-class OtherUser {
-public:
-    template <class Work> explicit OtherUser(Work work) {
-        m_child = ::fork();
-        if (m_child == 0) {
-            dropToNobody();
-            for (;;) {
-                work();
-            }
-        }
-    }
-    ~OtherUser() {
-        ::kill(m_child, SIGKILL);
-        int status = 0;
-        ::waitpid(m_child, &status, 0);
-    }
-    OtherUser(const OtherUser&) = delete;
-    OtherUser& operator=(const OtherUser&) = delete;
-
-private:
-    pid_t m_child = -1;
-};
 
 } // namespace
 
@@ -568,7 +539,7 @@ TEST(ItemOperationsTest, ACopyOfAnotherUsersTreeThatIsSwappedWhileCopyingCopiesO
     writeFile(mine + "/private", "secret");
     ASSERT_EQ(::mkdir((here + "/copies").constData(), 0700), 0);
 
-    OtherUser other([&] {
+    OtherUser other(nobody, [&] {
         const QByteArray file = theirs + "/file";
         const QByteArray folder = theirs + "/folder";
         const QByteArray swap = theirs + "/swap";
@@ -640,7 +611,7 @@ TEST(ItemOperationsTest, AMoveAcrossFileSystemsOfAnotherUsersTreeNeverRemovesThr
     std::optional<FileSystemError> failure;
     {
         // Once the first of its files is gone, the folder being emptied becomes a link to the victim's.
-        OtherUser other([&] {
+        OtherUser other(nobody, [&] {
             for (int file = 0; file < files; ++file) {
                 if (!exists(inner + "/doc-" + QByteArray::number(file))) {
                     ::rename(inner.constData(), (shared + "/emptied").constData());
