@@ -2,6 +2,7 @@
 
 #include "Components/LogBackend.h"
 #include "Platform/DataFolder.h"
+#include "Platform/DirectoryListing.h"
 #include "Platform/PathBytes.h"
 #include "Platform/TrashInfoRecord.h"
 #include "Platform/TreeRemoval.h"
@@ -17,7 +18,6 @@
 #include <utility>
 #include <vector>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -190,23 +190,8 @@ OpenFolder openVolumeTrash(const QByteArray& top, QByteArray& path, QString& err
 
 // The names in an open folder.
 QList<QByteArray> entriesOf(int folder) {
-    QList<QByteArray> names;
-    const int listing = ::dup(folder);
-    DIR* directory = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (!directory) {
-        if (listing >= 0) {
-            ::close(listing);
-        }
-        return names;
-    }
-    while (const dirent* entry = ::readdir(directory)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..") {
-            names.append(name);
-        }
-    }
-    ::closedir(directory);
-    return names;
+    auto names = DirectoryListing::names(folder, {});
+    return std::holds_alternative<QList<QByteArray>>(names) ? std::get<QList<QByteArray>>(names) : QList<QByteArray>();
 }
 
 // Every trash of the user that passes the checks, the home trash first, each with its path.

@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -272,21 +271,12 @@ std::optional<FileSystemError> copyFolder(int fromFolder, const QByteArray& from
     else
         copied.made = identified(toName, made);
     if (!failure) {
-        const int listing = ::dup(source);
-        DIR* directory = listing < 0 ? nullptr : ::fdopendir(listing);
+        auto listed = DirectoryListing::names(source, from);
         QList<QByteArray> names;
-        if (directory == nullptr) {
-            failure = errorAt(errno, from);
-            if (listing >= 0)
-                ::close(listing);
-        } else {
-            while (const dirent* entry = ::readdir(directory)) {
-                const QByteArray entryName(entry->d_name);
-                if (entryName != "." && entryName != "..")
-                    names.append(entryName);
-            }
-            ::closedir(directory);
-        }
+        if (auto* error = std::get_if<FileSystemError>(&listed))
+            failure = *error;
+        else
+            names = std::get<QList<QByteArray>>(listed);
         for (const QByteArray& entryName : names) {
             Copied entry;
             failure = copyEntry(source, from, entryName, target, to, entryName, entry, copying);

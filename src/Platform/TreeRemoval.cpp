@@ -1,11 +1,11 @@
 #include "Platform/TreeRemoval.h"
 
+#include "Platform/DirectoryListing.h"
 #include "Platform/PathBytes.h"
 
 #include <QString>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,36 +35,6 @@ struct Removal {
     dev_t device = 0;
     bool deviceKnown = false;
 };
-
-// The names in the open folder; absent with errno set when it cannot be read.
-std::optional<QList<QByteArray>> namesIn(int folder)
-{
-    const int listing = ::dup(folder);
-    if (listing < 0)
-        return std::nullopt;
-    DIR* directory = ::fdopendir(listing);
-    if (directory == nullptr) {
-        const int error = errno;
-        ::close(listing);
-        errno = error;
-        return std::nullopt;
-    }
-    QList<QByteArray> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(directory)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-        errno = 0;
-    }
-    const int error = errno;
-    ::closedir(directory);
-    if (error != 0) {
-        errno = error;
-        return std::nullopt;
-    }
-    return names;
-}
 
 // Opens the folder `name` of `parent` for listing, when it is still the folder `listed`; -1 with errno set
 // otherwise (ESTALE when another item took its place). A folder of the user's own that lacks the owner's
@@ -138,14 +108,17 @@ std::optional<FileSystemError> removeAt(int parent, const QByteArray& parentPath
             if (first && stayed == nullptr)
                 break;
         }
-    } else if (const auto names = namesIn(folder)) {
-        for (const QByteArray& child : *names) {
-            note(removeAt(folder, path, child, nullptr, removal));
-            if (first && stayed == nullptr)
-                break;
-        }
     } else {
-        note(failed(errorAt(errno, path)));
+        auto names = DirectoryListing::names(folder, path);
+        if (auto* error = std::get_if<FileSystemError>(&names)) {
+            note(failed(*error));
+        } else {
+            for (const QByteArray& child : std::get<QList<QByteArray>>(names)) {
+                note(removeAt(folder, path, child, nullptr, removal));
+                if (first && stayed == nullptr)
+                    break;
+            }
+        }
     }
     ::close(folder);
     // A folder that still holds what stayed is not itself reported: its contents are.
