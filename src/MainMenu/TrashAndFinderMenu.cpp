@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace tarrowin {
 
@@ -52,8 +53,10 @@ const QString& TrashAndFinderMenu::emptyTrashWithWarning() {
     return script;
 }
 
-void TrashAndFinderMenu::emptyTrash(QAction*) {
-    const auto count = AppleScript::compile(countItemsInTrash());
+namespace {
+
+void countConfirmAndEmpty() {
+    const auto count = AppleScript::compile(TrashAndFinderMenu::countItemsInTrash());
     const AppleScript::Result counted = count ? count->execute() : AppleScript::Result{};
     if (!counted.int32Value) {
         LOG_ERROR("failed to count items in trash: {}", counted.error.value_or(QStringLiteral("nil")));
@@ -69,7 +72,7 @@ void TrashAndFinderMenu::emptyTrash(QAction*) {
         });
         return;
     }
-    const auto empty = AppleScript::compile(emptyTrashWithWarning());
+    const auto empty = AppleScript::compile(TrashAndFinderMenu::emptyTrashWithWarning());
     if (!empty) {
         LOG_ERROR("failed to create script to empty trash with warning");
         return;
@@ -77,6 +80,25 @@ void TrashAndFinderMenu::emptyTrash(QAction*) {
     if (const auto error = empty->execute().error) {
         LOG_ERROR("failed to empty trash with warning: {}", *error);
     }
+}
+
+} // namespace
+
+void TrashAndFinderMenu::emptyTrash(QAction*) {
+    if (m_emptying.exchange(true)) {
+        LOG_DEBUG("trash is being emptied already");
+        return;
+    }
+    QPointer<TrashAndFinderMenu> self(this);
+    Concurrency::runInBackground([self] {
+        countConfirmAndEmpty();
+        Concurrency::runOnMainThread([self] {
+            if (self) {
+                self->m_emptying = false;
+                emit self->emptyTrashEnded();
+            }
+        });
+    });
 }
 
 void TrashAndFinderMenu::killFinder(QAction* sender) {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 class QAction;
 class QMenu;
 
@@ -23,10 +25,19 @@ public:
     static const QString& emptyTrashWithWarning();
 
 public slots:
-    // Counts the items of every trash; with none, says so, else has the user confirm and empties them all.
+    // Counts the items of every trash; with none, says so, else has the user confirm and empties them all. The
+    // work runs in the background (the confirmation on the GUI thread), since a trash may hold a tree of any
+    // size; a second request while one is under way is passed over.
     void emptyTrash(QAction* sender = nullptr);
     // Quits the file manager, then starts it again unless the sender's identifier contains "quit".
     void killFinder(QAction* sender = nullptr);
+
+signals:
+    // On the GUI thread, when a request to empty the Trash has been carried out, or refused, or found it empty.
+    void emptyTrashEnded();
+
+private:
+    std::atomic<bool> m_emptying{false};
 };
 
 } // namespace tarrowin

@@ -20,6 +20,9 @@ struct DirectoryEntry {
 class DirectoryListing {
 public:
     static std::variant<QList<DirectoryEntry>, FileSystemError> list(const QByteArray& folder);
+    // The names of the entries of the folder open as `folder` (left open and unmoved), for work that goes
+    // by descriptor; `path` names it in the error.
+    static std::variant<QList<QByteArray>, FileSystemError> names(int folder, const QByteArray& path);
 };
 
 } // namespace tarrowin

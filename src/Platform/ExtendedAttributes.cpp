@@ -1,6 +1,7 @@
 #include "Platform/ExtendedAttributes.h"
 
 #include "Platform/AppleDoubleSidecar.h"
+#include "Platform/PathBytes.h"
 
 #include <cerrno>
 #include <sys/xattr.h>
@@ -39,6 +40,8 @@ QByteArray ExtendedAttributes::read(const QByteArray& path, const QString& name)
 
 void ExtendedAttributes::write(const QByteArray& path, const QString& name, const QByteArray& value)
 {
+    if (auto refused = PathBytes::refusedPath(path))
+        throw *refused;
     if (::setxattr(path.constData(), systemName(name).constData(), value.constData(),
                    static_cast<size_t>(value.size()), 0) != 0)
         throw FileSystemError::fromErrno(errno);
@@ -46,6 +49,8 @@ void ExtendedAttributes::write(const QByteArray& path, const QString& name, cons
 
 void ExtendedAttributes::remove(const QByteArray& path, const QString& name)
 {
+    if (auto refused = PathBytes::refusedPath(path))
+        throw *refused;
     if (::removexattr(path.constData(), systemName(name).constData()) != 0)
         throw FileSystemError::fromErrno(errno);
 }

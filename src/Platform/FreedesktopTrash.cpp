@@ -2,7 +2,10 @@
 
 #include "Components/LogBackend.h"
 #include "Platform/DataFolder.h"
+#include "Platform/DirectoryListing.h"
+#include "Platform/PathBytes.h"
 #include "Platform/TrashInfoRecord.h"
+#include "Platform/TreeRemoval.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,8 +15,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <utility>
+#include <vector>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -62,83 +66,139 @@ QByteArray topOfVolume(const QByteArray& path) {
     return current;
 }
 
-bool isRealFolder(const QByteArray& path, struct stat* status = nullptr) {
-    struct stat local {};
-    struct stat& result = status ? *status : local;
-    return ::lstat(path.constData(), &result) == 0 && S_ISDIR(result.st_mode);
-}
+bool makeFolders(const QByteArray& path) { return QDir().mkpath(QFile::decodeName(path)); }
 
-// A folder for trash use only: made with owner-only access when missing, and never a symbolic link.
-bool ensurePrivateFolder(const QByteArray& path, QString& error) {
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+// A descriptor closed with its holder.
+class OpenFolder {
+public:
+    explicit OpenFolder(int descriptor = -1) : m_descriptor(descriptor) {}
+    OpenFolder(OpenFolder&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+    OpenFolder& operator=(OpenFolder&& other) noexcept {
+        std::swap(m_descriptor, other.m_descriptor);
+        return *this;
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+    }
+    int get() const { return m_descriptor; }
+    bool isOpen() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor;
+};
+
+// A trash is only what the user alone controls: a real folder (never reached through a link), owned by the user
+// and, for a volume's trash, open to nobody else. It is opened relative to the folder above, so nothing swapped in
+// by path afterwards can redirect what is put in it or removed from it. Made when missing and `create` is set.
+enum class Creating { no, yes };
+enum class Access { ownerOnly, any };
+
+OpenFolder openPrivateFolder(int parent, const QByteArray& name, const QByteArray& path, Creating create,
+                             Access access, QString& error) {
+    if (create == Creating::yes && ::mkdirat(parent, name.constData(), 0700) != 0 && errno != EEXIST) {
         error = errorText(QStringLiteral("cannot create trash folder"), path, errno);
-        return false;
+        return OpenFolder();
+    }
+    OpenFolder folder(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.isOpen()) {
+        const int code = errno == ELOOP ? ENOTDIR : errno;
+        error = errorText(code == ENOTDIR ? QStringLiteral("trash folder is not a folder")
+                                          : QStringLiteral("cannot open trash folder"),
+                          path, code);
+        return OpenFolder();
     }
     struct stat status {};
-    if (!isRealFolder(path, &status)) {
-        error = errorText(QStringLiteral("trash folder is not a folder"), path, ENOTDIR);
-        return false;
+    if (::fstat(folder.get(), &status) != 0) {
+        error = errorText(QStringLiteral("cannot open trash folder"), path, errno);
+        return OpenFolder();
     }
     if (status.st_uid != ::getuid()) {
         error = errorText(QStringLiteral("trash folder belongs to another user"), path, EPERM);
-        return false;
+        return OpenFolder();
     }
-    return true;
+    if (access == Access::ownerOnly && (status.st_mode & 07777) != 0700) {
+        error = errorText(QStringLiteral("trash folder is open to other users"), path, EPERM);
+        return OpenFolder();
+    }
+    return folder;
 }
 
-bool makeFolders(const QByteArray& path) { return QDir().mkpath(QFile::decodeName(path)); }
-
-QList<QByteArray> entriesOf(const QByteArray& folder) {
-    QList<QByteArray> names;
-    DIR* directory = ::opendir(folder.constData());
-    if (!directory) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(directory)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..") {
-            names.append(name);
-        }
-    }
-    ::closedir(directory);
-    return names;
+OpenFolder openFolderOf(const QByteArray& path) {
+    return OpenFolder(::open(parentOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-// Deletes an item and everything below it without following symbolic links; a folder the user cannot write is
-// opened up first, since a trashed folder keeps the modes it had.
-bool removeTree(const QByteArray& path, QString& firstError) {
+OpenFolder openHomeTrash(const QByteArray& homeTrash, Creating create, QString& error) {
+    const OpenFolder data = openFolderOf(homeTrash);
+    if (!data.isOpen()) {
+        error = errorText(QStringLiteral("cannot open trash folder"), homeTrash, errno);
+        return OpenFolder();
+    }
+    return openPrivateFolder(data.get(), homeTrash.mid(homeTrash.lastIndexOf('/') + 1), homeTrash, create,
+                             Access::any, error);
+}
+
+OpenFolder openVolumeTop(const QByteArray& top, QString& error) {
+    OpenFolder folder(::open(top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen()) {
+        error = errorText(QStringLiteral("cannot open volume"), top, errno);
+    }
+    return folder;
+}
+
+// The user's folder in the volume's shared ".Trash", when the administrator made one: a real folder, sticky and
+// owned by root, so no one else can take the user's folder away or put another in its place. Without one,
+// `error` stays empty.
+OpenFolder openSharedTrash(const OpenFolder& top, const QByteArray& topPath, Creating create, QByteArray& path,
+                           QString& error) {
+    path = joined(joined(topPath, ".Trash"), QByteArray::number(::getuid()));
+    const OpenFolder shared(::openat(top.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
-    if (::lstat(path.constData(), &status) != 0) {
-        if (errno == ENOENT) {
-            return true;
-        }
-        firstError = errorText(QStringLiteral("cannot read"), path, errno);
-        return false;
+    if (!shared.isOpen() || ::fstat(shared.get(), &status) != 0 || !(status.st_mode & S_ISVTX) || status.st_uid != 0) {
+        return OpenFolder();
     }
-    bool succeeded = true;
-    if (S_ISDIR(status.st_mode)) {
-        if ((status.st_mode & S_IRWXU) != S_IRWXU) {
-            ::chmod(path.constData(), status.st_mode | S_IRWXU);
-        }
-        for (const QByteArray& name : entriesOf(path)) {
-            QString error;
-            if (!removeTree(joined(path, name), error)) {
-                succeeded = false;
-                if (firstError.isEmpty()) {
-                    firstError = error;
-                }
-            }
-        }
-        if (succeeded && ::rmdir(path.constData()) != 0) {
-            firstError = errorText(QStringLiteral("cannot delete"), path, errno);
-            succeeded = false;
-        }
-    } else if (::unlink(path.constData()) != 0) {
-        firstError = errorText(QStringLiteral("cannot delete"), path, errno);
-        succeeded = false;
-    }
-    return succeeded;
+    return openPrivateFolder(shared.get(), QByteArray::number(::getuid()), path, create, Access::ownerOnly, error);
 }
+
+OpenFolder openOwnVolumeTrash(const OpenFolder& top, const QByteArray& topPath, Creating create, QByteArray& path,
+                              QString& error) {
+    const QByteArray name = ".Trash-" + QByteArray::number(::getuid());
+    path = joined(topPath, name);
+    return openPrivateFolder(top.get(), name, path, create, Access::ownerOnly, error);
+}
+
+// The trash for items of the volume topped by `top`: the shared one when it can be used, else the volume's own
+// ".Trash-UID". `path` tells which.
+OpenFolder openVolumeTrash(const QByteArray& top, QByteArray& path, QString& error) {
+    const OpenFolder topFolder = openVolumeTop(top, error);
+    if (!topFolder.isOpen()) {
+        return OpenFolder();
+    }
+    QString sharedError;
+    OpenFolder shared = openSharedTrash(topFolder, top, Creating::yes, path, sharedError);
+    if (shared.isOpen()) {
+        return shared;
+    }
+    if (!sharedError.isEmpty()) {
+        LOG_WARNING("shared trash of volume unusable. error={}", sharedError);
+    }
+    return openOwnVolumeTrash(topFolder, top, Creating::yes, path, error);
+}
+
+// The names in an open folder.
+QList<QByteArray> entriesOf(int folder) {
+    auto names = DirectoryListing::names(folder, {});
+    return std::holds_alternative<QList<QByteArray>>(names) ? std::get<QList<QByteArray>>(names) : QList<QByteArray>();
+}
+
+// Every trash of the user that passes the checks, the home trash first, each with its path.
+struct Trash {
+    QByteArray path;
+    OpenFolder folder;
+};
 
 // A name in a trash leaves room for the record's ".trashinfo" within the 255 bytes a file name may have.
 constexpr qsizetype longestTrashedName = 255 - qsizetype(sizeof(".trashinfo") - 1);
@@ -220,8 +280,45 @@ FreedesktopTrash::Places FreedesktopTrash::sessionPlaces() {
     return places;
 }
 
+namespace {
+
+std::vector<Trash> openTrashes(const FreedesktopTrash::Places& places) {
+    std::vector<Trash> trashes;
+    const auto add = [&trashes](QByteArray path, OpenFolder folder) {
+        if (!folder.isOpen()) {
+            return;
+        }
+        for (const Trash& trash : trashes) {
+            if (trash.path == path) {
+                return;
+            }
+        }
+        trashes.push_back(Trash{std::move(path), std::move(folder)});
+    };
+    QString ignored;
+    add(places.homeTrash, openHomeTrash(places.homeTrash, Creating::no, ignored));
+    for (const QByteArray& top : places.volumeTops()) {
+        const OpenFolder topFolder = openVolumeTop(top, ignored);
+        if (!topFolder.isOpen()) {
+            continue;
+        }
+        QByteArray path;
+        OpenFolder shared = openSharedTrash(topFolder, top, Creating::no, path, ignored);
+        add(path, std::move(shared));
+        OpenFolder own = openOwnVolumeTrash(topFolder, top, Creating::no, path, ignored);
+        add(path, std::move(own));
+    }
+    return trashes;
+}
+
+} // namespace
+
 FreedesktopTrash::Outcome FreedesktopTrash::moveToTrash(const QByteArray& givenPath) const {
     Outcome outcome;
+    if (const auto refused = PathBytes::refusedPath(givenPath)) {
+        outcome.error = QStringLiteral("cannot move to the trash: %1").arg(refused->localizedDescription());
+        return outcome;
+    }
     const QByteArray path = withoutTrailingSlashes(givenPath);
     struct stat item {};
     if (!path.startsWith('/') || ::lstat(path.constData(), &item) != 0) {
@@ -239,32 +336,40 @@ FreedesktopTrash::Outcome FreedesktopTrash::moveToTrash(const QByteArray& givenP
     const QByteArray itemTop = m_places.volumeTopOf(path);
     const bool useHomeTrash = itemTop == m_places.volumeTopOf(parentOf(m_places.homeTrash));
     QByteArray trash;
+    OpenFolder trashFolder;
     QByteArray recordedPath = path;
     if (useHomeTrash) {
         trash = m_places.homeTrash;
-        if (!ensurePrivateFolder(trash, outcome.error)) {
-            return outcome;
-        }
+        trashFolder = openHomeTrash(trash, Creating::yes, outcome.error);
     } else {
-        trash = trashForVolume(itemTop, outcome.error);
-        if (trash.isEmpty()) {
-            return outcome;
-        }
+        trashFolder = openVolumeTrash(itemTop, trash, outcome.error);
         // A volume's trash records paths from the volume's top, so they stay right wherever it is mounted.
         recordedPath = itemTop == "/" ? path.mid(1) : path.mid(itemTop.size() + 1);
     }
+    if (!trashFolder.isOpen()) {
+        return outcome;
+    }
     const QByteArray files = joined(trash, "files");
     const QByteArray info = joined(trash, "info");
-    if (!ensurePrivateFolder(files, outcome.error) || !ensurePrivateFolder(info, outcome.error)) {
+    const OpenFolder filesFolder =
+        openPrivateFolder(trashFolder.get(), "files", files, Creating::yes, Access::any, outcome.error);
+    if (!filesFolder.isOpen()) {
+        return outcome;
+    }
+    const OpenFolder infoFolder =
+        openPrivateFolder(trashFolder.get(), "info", info, Creating::yes, Access::any, outcome.error);
+    if (!infoFolder.isOpen()) {
         return outcome;
     }
 
     const QByteArray contents = TrashInfoRecord::make(recordedPath, QDateTime::currentDateTime());
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const QByteArray trashedName = candidateName(name, attempt);
-        const QByteArray infoPath = joined(info, trashedName + ".trashinfo");
+        const QByteArray recordName = trashedName + ".trashinfo";
+        const QByteArray infoPath = joined(info, recordName);
         // The info file is made exclusively first: it reserves the name against other programs trashing now.
-        const int descriptor = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int descriptor = ::openat(infoFolder.get(), recordName.constData(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (descriptor < 0) {
             if (errno == EEXIST) {
                 continue;
@@ -276,17 +381,16 @@ FreedesktopTrash::Outcome FreedesktopTrash::moveToTrash(const QByteArray& givenP
         const int writeError = errno;
         ::close(descriptor);
         if (!written) {
-            ::unlink(infoPath.constData());
+            ::unlinkat(infoFolder.get(), recordName.constData(), 0);
             outcome.error = errorText(QStringLiteral("cannot write trash information"), infoPath, writeError);
             return outcome;
         }
-        const QByteArray destination = joined(files, trashedName);
-        if (::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE) == 0) {
-            outcome.trashedPath = destination;
+        if (::renameat2(AT_FDCWD, path.constData(), filesFolder.get(), trashedName.constData(), RENAME_NOREPLACE) == 0) {
+            outcome.trashedPath = joined(files, trashedName);
             return outcome;
         }
         const int moveError = errno;
-        ::unlink(infoPath.constData());
+        ::unlinkat(infoFolder.get(), recordName.constData(), 0);
         if (moveError == EEXIST) {
             continue;
         }
@@ -297,51 +401,28 @@ FreedesktopTrash::Outcome FreedesktopTrash::moveToTrash(const QByteArray& givenP
     return outcome;
 }
 
-QByteArray FreedesktopTrash::trashForVolume(const QByteArray& top, QString& error) const {
-    const QByteArray uid = QByteArray::number(::getuid());
-    // A shared trash made by the administrator: a real folder with the sticky bit, holding one folder per user.
-    const QByteArray shared = joined(top, ".Trash");
-    struct stat status {};
-    if (isRealFolder(shared, &status) && (status.st_mode & S_ISVTX)) {
-        QString sharedError;
-        const QByteArray own = joined(shared, uid);
-        if (ensurePrivateFolder(own, sharedError)) {
-            return own;
-        }
-        LOG_WARNING("shared trash of volume unusable. error={}", sharedError);
-    }
-    const QByteArray own = joined(top, ".Trash-" + uid);
-    if (ensurePrivateFolder(own, error)) {
-        return own;
-    }
-    return {};
-}
-
 QList<QByteArray> FreedesktopTrash::trashFolders() const {
     QList<QByteArray> folders;
-    auto add = [&folders](const QByteArray& folder) {
-        if (isRealFolder(folder) && !folders.contains(folder)) {
-            folders.append(folder);
-        }
-    };
-    add(m_places.homeTrash);
-    const QByteArray uid = QByteArray::number(::getuid());
-    for (const QByteArray& top : m_places.volumeTops()) {
-        const QByteArray shared = joined(top, ".Trash");
-        struct stat status {};
-        if (isRealFolder(shared, &status) && (status.st_mode & S_ISVTX)) {
-            add(joined(shared, uid));
-        }
-        add(joined(top, ".Trash-" + uid));
+    for (const Trash& trash : openTrashes(m_places)) {
+        folders.append(trash.path);
     }
     return folders;
 }
 
+namespace {
+
+OpenFolder openFilesFolder(const Trash& trash, const char* name, QString& error) {
+    return openPrivateFolder(trash.folder.get(), name, joined(trash.path, name), Creating::no, Access::any, error);
+}
+
+} // namespace
+
 QList<QByteArray> FreedesktopTrash::filesFolders() const {
     QList<QByteArray> folders;
-    for (const QByteArray& trash : trashFolders()) {
-        if (isRealFolder(joined(trash, "files"))) {
-            folders.append(joined(trash, "files"));
+    for (const Trash& trash : openTrashes(m_places)) {
+        QString ignored;
+        if (openFilesFolder(trash, "files", ignored).isOpen()) {
+            folders.append(joined(trash.path, "files"));
         }
     }
     return folders;
@@ -349,8 +430,12 @@ QList<QByteArray> FreedesktopTrash::filesFolders() const {
 
 qint64 FreedesktopTrash::countItems() const {
     qint64 count = 0;
-    for (const QByteArray& files : filesFolders()) {
-        count += entriesOf(files).size();
+    for (const Trash& trash : openTrashes(m_places)) {
+        QString ignored;
+        const OpenFolder files = openFilesFolder(trash, "files", ignored);
+        if (files.isOpen()) {
+            count += entriesOf(files.get()).size();
+        }
     }
     return count;
 }
@@ -362,26 +447,35 @@ std::optional<QString> FreedesktopTrash::emptyAll() const {
             firstError = error;
         }
     };
-    for (const QByteArray& trash : trashFolders()) {
-        const QByteArray files = joined(trash, "files");
-        const QByteArray info = joined(trash, "info");
-        for (const QByteArray& name : entriesOf(files)) {
-            QString error;
-            if (removeTree(joined(files, name), error)) {
-                // The record goes only with its item, so nothing left in the trash loses its way back.
-                ::unlink(joined(info, name + ".trashinfo").constData());
-            } else {
-                note(error);
+    // A trashed folder keeps the modes it had: the user's own read-only folders are opened up to be emptied.
+    TreeRemoval::Options removal;
+    removal.openOwnFolders = true;
+    for (const Trash& trash : openTrashes(m_places)) {
+        QString error;
+        const OpenFolder files = openFilesFolder(trash, "files", error);
+        const OpenFolder info = openFilesFolder(trash, "info", error);
+        if (files.isOpen()) {
+            for (const QByteArray& name : entriesOf(files.get())) {
+                if (auto failure = TreeRemoval::removeAll(files.get(), joined(trash.path, "files"), name, removal)) {
+                    note(QStringLiteral("cannot delete %1").arg(failure->localizedDescription()));
+                } else if (info.isOpen()) {
+                    // The record goes only with its item, so nothing left in the trash loses its way back.
+                    ::unlinkat(info.get(), (name + ".trashinfo").constData(), 0);
+                }
             }
         }
-        // Records whose item is gone already.
-        for (const QByteArray& record : entriesOf(info)) {
-            struct stat item {};
-            if (record.endsWith(".trashinfo") && ::lstat(joined(files, record.chopped(10)).constData(), &item) != 0) {
-                ::unlink(joined(info, record).constData());
+        if (info.isOpen()) {
+            // Records whose item is gone already.
+            for (const QByteArray& record : entriesOf(info.get())) {
+                struct stat item {};
+                if (record.endsWith(".trashinfo") &&
+                    (!files.isOpen() ||
+                     ::fstatat(files.get(), record.chopped(10).constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)) {
+                    ::unlinkat(info.get(), record.constData(), 0);
+                }
             }
         }
-        ::unlink(joined(trash, "directorysizes").constData());
+        ::unlinkat(trash.folder.get(), "directorysizes", 0);
     }
     if (firstError.isEmpty()) {
         return std::nullopt;

@@ -47,20 +47,18 @@ public:
     // Moves the item (an absolute path) into the trash of its volume.
     Outcome moveToTrash(const QByteArray& path) const;
 
-    // Every trash folder of the user that exists, the home trash first.
+    // Every trash folder of the user that exists and is the user's alone, the home trash first. Nothing else is
+    // counted, emptied or trashed into.
     QList<QByteArray> trashFolders() const;
     // The "files" folder of each of them.
     QList<QByteArray> filesFolders() const;
     // The number of items in all trashes together.
     qint64 countItems() const;
-    // Deletes every item of every trash; the first error, when something could not be deleted.
+    // Deletes every item of every trash, through descriptors (see TreeRemoval); an item that stays keeps its
+    // record. The first error, when something could not be deleted.
     std::optional<QString> emptyAll() const;
 
 private:
-    // The trash for items of the volume topped by `top`, made when missing; empty with `error` set when none
-    // can be used.
-    QByteArray trashForVolume(const QByteArray& top, QString& error) const;
-
     Places m_places;
 };
 

@@ -5,7 +5,9 @@
 #include "Platform/FileStatus.h"
 #include "Platform/HiddenFlag.h"
 #include "Platform/PathBytes.h"
+#include "Platform/TreeRemoval.h"
 
+#include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
@@ -42,17 +44,15 @@ std::optional<QByteArray> realPath(const QByteArray& path)
     return result;
 }
 
+bool exists(const QByteArray& path)
+{
+    struct stat status {};
+    return ::lstat(path.constData(), &status) == 0;
+}
+
 bool isInside(const QByteArray& path, const QByteArray& folder)
 {
     return path == folder || path.startsWith(folder == "/" ? folder : folder + '/');
-}
-
-std::optional<FileSystemError> setTimes(int folderDescriptor, const char* name, const struct stat& status, int flags)
-{
-    const timespec times[2] = {status.st_atim, status.st_mtim};
-    if (::utimensat(folderDescriptor, name, times, flags) != 0)
-        return FileSystemError::fromErrno(errno, QString::fromUtf8(name));
-    return std::nullopt;
 }
 
 std::optional<FileSystemError> copyContents(int from, int to, const QByteArray& toPath)
@@ -93,50 +93,150 @@ std::optional<FileSystemError> copyContents(int from, int to, const QByteArray& 
     }
 }
 
-// `created` tells whether this copy made the item at `to`, so a failure removes nothing it did not make.
-std::optional<FileSystemError> copyItem(const QByteArray& from, const QByteArray& to, bool& created);
+// The process's file mode creation mask, read without changing it (umask() would, for every thread).
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask & 0777);
+            }
+        }
+    }
+    return 022;
+}
+
+// What one copy keeps in mind: the mask for the modes it cannot keep, and what it read and made, so that a
+// move removes only what was copied and a failed copy removes only what it made.
+struct Copying {
+    mode_t umask = 022;
+};
+
+struct Copied {
+    TreeRemoval::Item source;
+    // Empty name while nothing was made.
+    TreeRemoval::Item made;
+};
+
+TreeRemoval::Item identified(const QByteArray& name, const struct stat& status)
+{
+    TreeRemoval::Item item;
+    item.name = name;
+    item.device = status.st_dev;
+    item.inode = status.st_ino;
+    item.isFolder = S_ISDIR(status.st_mode);
+    return item;
+}
+
+FileSystemError replacedAt(const QByteArray& path)
+{
+    return FileSystemError(ESTALE, QStringLiteral("“%1” was replaced while it was being copied.").arg(shown(path)));
+}
+
+// A copy the user now owns keeps the set-user-ID and set-group-ID bits only when it keeps the original's
+// owner and group too, as a preserving copy does; its other modes then follow the mask, as for any item the
+// user makes.
+mode_t copiedMode(const struct stat& source, const struct stat& made, const Copying& copying)
+{
+    if (source.st_uid == made.st_uid && source.st_gid == made.st_gid)
+        return source.st_mode & 07777;
+    return source.st_mode & 07777 & ~(S_ISUID | S_ISGID) & ~copying.umask;
+}
 
 // Last, so that neither the contents written nor a mode without write access get in the way.
-std::optional<FileSystemError> applyModeAndTimes(int target, const struct stat& status, const QByteArray& to)
+std::optional<FileSystemError> applyModeAndTimes(int target, const struct stat& source, const struct stat& made,
+                                                 const QByteArray& to, const Copying& copying)
 {
-    if (::fchmod(target, status.st_mode & 07777) != 0)
+    if (::fchmod(target, copiedMode(source, made, copying)) != 0)
         return errorAt(errno, to);
-    const timespec times[2] = {status.st_atim, status.st_mtim};
+    const timespec times[2] = {source.st_atim, source.st_mtim};
     if (::futimens(target, times) != 0)
         return errorAt(errno, to);
     return std::nullopt;
 }
 
-std::optional<FileSystemError> copyFile(const QByteArray& from, const QByteArray& to, const struct stat& status,
-                                        bool& created)
+// Opens the item `name` of the folder as what it was listed as, without following a link and without
+// waiting on a FIFO that took its place; -1 with the error set otherwise.
+int openListed(int folder, const QByteArray& name, const struct stat& listed, int flags, const QByteArray& path,
+               std::optional<FileSystemError>& failure)
 {
-    const int source = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int descriptor = ::openat(folder, name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        failure = (errno == ELOOP || errno == ENOTDIR) ? replacedAt(path) : errorAt(errno, path);
+        return -1;
+    }
+    struct stat now {};
+    if (::fstat(descriptor, &now) != 0 || now.st_dev != listed.st_dev || now.st_ino != listed.st_ino ||
+        (now.st_mode & S_IFMT) != (listed.st_mode & S_IFMT)) {
+        ::close(descriptor);
+        failure = replacedAt(path);
+        return -1;
+    }
+    return descriptor;
+}
+
+std::optional<FileSystemError> copyEntry(int fromFolder, const QByteArray& fromFolderPath, const QByteArray& name,
+                                         int toFolder, const QByteArray& toFolderPath, const QByteArray& toName,
+                                         Copied& copied, const Copying& copying);
+
+std::optional<FileSystemError> copyFile(int fromFolder, const QByteArray& from, const QByteArray& name, int toFolder,
+                                        const QByteArray& to, const QByteArray& toName, const struct stat& status,
+                                        Copied& copied, const Copying& copying)
+{
+    std::optional<FileSystemError> failure;
+    const int source = openListed(fromFolder, name, status, O_RDONLY, from, failure);
     if (source < 0)
-        return errorAt(errno, from);
-    const int target = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return failure;
+    const int target = ::openat(toFolder, toName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                0600);
     if (target < 0) {
         const int error = errno;
         ::close(source);
         return errorAt(error, to);
     }
-    created = true;
-    std::optional<FileSystemError> failure = copyContents(source, target, to);
+    struct stat made {};
+    if (::fstat(target, &made) != 0)
+        failure = errorAt(errno, to);
+    else
+        copied.made = identified(toName, made);
+    if (!failure)
+        failure = copyContents(source, target, to);
     if (!failure)
         failure = ItemOperations::copyUserAttributes(source, target, to);
     if (!failure)
-        failure = applyModeAndTimes(target, status, to);
+        failure = applyModeAndTimes(target, status, made, to, copying);
     if (::close(target) != 0 && !failure)
         failure = errorAt(errno, to);
     ::close(source);
     return failure;
 }
 
-std::optional<FileSystemError> copyLink(const QByteArray& from, const QByteArray& to, const struct stat& status,
-                                        bool& created)
+// Makes an item that is not opened (a link, a FIFO, a socket) and sets its times.
+std::optional<FileSystemError> identifyMade(int toFolder, const QByteArray& to, const QByteArray& toName,
+                                            const struct stat& status, Copied& copied)
+{
+    struct stat made {};
+    if (::fstatat(toFolder, toName.constData(), &made, AT_SYMLINK_NOFOLLOW) != 0)
+        return errorAt(errno, to);
+    copied.made = identified(toName, made);
+    const timespec times[2] = {status.st_atim, status.st_mtim};
+    if (::utimensat(toFolder, toName.constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        return errorAt(errno, to);
+    return std::nullopt;
+}
+
+std::optional<FileSystemError> copyLink(int fromFolder, const QByteArray& from, const QByteArray& name, int toFolder,
+                                        const QByteArray& to, const QByteArray& toName, const struct stat& status,
+                                        Copied& copied)
 {
     QByteArray target(static_cast<qsizetype>(status.st_size > 0 ? status.st_size : 256) + 1, '\0');
     for (;;) {
-        const ssize_t length = ::readlink(from.constData(), target.data(), static_cast<size_t>(target.size()));
+        const ssize_t length = ::readlinkat(fromFolder, name.constData(), target.data(),
+                                            static_cast<size_t>(target.size()));
         if (length < 0)
             return errorAt(errno, from);
         if (length < target.size()) {
@@ -145,66 +245,141 @@ std::optional<FileSystemError> copyLink(const QByteArray& from, const QByteArray
         }
         target.resize(target.size() * 2);
     }
-    if (::symlink(target.constData(), to.constData()) != 0)
+    if (::symlinkat(target.constData(), toFolder, toName.constData()) != 0)
         return errorAt(errno, to);
-    created = true;
-    return setTimes(AT_FDCWD, to.constData(), status, AT_SYMLINK_NOFOLLOW);
+    return identifyMade(toFolder, to, toName, status, copied);
 }
 
-std::optional<FileSystemError> copyFolder(const QByteArray& from, const QByteArray& to, const struct stat& status,
-                                          bool& created)
+std::optional<FileSystemError> copyFolder(int fromFolder, const QByteArray& from, const QByteArray& name,
+                                          int toFolder, const QByteArray& to, const QByteArray& toName,
+                                          const struct stat& status, Copied& copied, const Copying& copying)
 {
-    if (::mkdir(to.constData(), 0700) != 0)
-        return errorAt(errno, to);
-    created = true;
-    auto listing = DirectoryListing::list(from);
-    if (auto* error = std::get_if<FileSystemError>(&listing))
-        return *error;
-    for (const DirectoryEntry& entry : std::get<QList<DirectoryEntry>>(listing)) {
-        bool entryCreated = false;
-        const QByteArray entryTo = PathBytes::joined(to, entry.name);
-        if (auto failure = copyItem(PathBytes::joined(from, entry.name), entryTo, entryCreated))
-            return failure;
-    }
-    const int source = ::open(from.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int target = ::open(to.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     std::optional<FileSystemError> failure;
+    const int source = openListed(fromFolder, name, status, O_RDONLY | O_DIRECTORY, from, failure);
     if (source < 0)
-        failure = errorAt(errno, from);
-    else if (target < 0)
+        return failure;
+    if (::mkdirat(toFolder, toName.constData(), 0700) != 0) {
+        const int error = errno;
+        ::close(source);
+        return errorAt(error, to);
+    }
+    // Opened as a folder, never through a link: what the copy goes into is a folder in the destination itself.
+    const int target = ::openat(toFolder, toName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat made {};
+    if (target < 0 || ::fstat(target, &made) != 0)
         failure = errorAt(errno, to);
+    else
+        copied.made = identified(toName, made);
+    if (!failure) {
+        auto listed = DirectoryListing::names(source, from);
+        QList<QByteArray> names;
+        if (auto* error = std::get_if<FileSystemError>(&listed))
+            failure = *error;
+        else
+            names = std::get<QList<QByteArray>>(listed);
+        for (const QByteArray& entryName : names) {
+            Copied entry;
+            failure = copyEntry(source, from, entryName, target, to, entryName, entry, copying);
+            if (!entry.source.name.isEmpty())
+                copied.source.children.append(entry.source);
+            if (!entry.made.name.isEmpty())
+                copied.made.children.append(entry.made);
+            if (failure)
+                break;
+        }
+    }
     if (!failure)
         failure = ItemOperations::copyUserAttributes(source, target, to);
     if (!failure)
-        failure = applyModeAndTimes(target, status, to);
-    if (source >= 0)
-        ::close(source);
+        failure = applyModeAndTimes(target, status, made, to, copying);
+    ::close(source);
     if (target >= 0)
         ::close(target);
     return failure;
 }
 
-std::optional<FileSystemError> copyItem(const QByteArray& from, const QByteArray& to, bool& created)
+std::optional<FileSystemError> copyEntry(int fromFolder, const QByteArray& fromFolderPath, const QByteArray& name,
+                                         int toFolder, const QByteArray& toFolderPath, const QByteArray& toName,
+                                         Copied& copied, const Copying& copying)
 {
+    const QByteArray from = PathBytes::joined(fromFolderPath, name);
+    const QByteArray to = PathBytes::joined(toFolderPath, toName);
+    struct stat status {};
+    if (::fstatat(fromFolder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errorAt(errno, from);
+    copied.source = identified(name, status);
+    if (S_ISREG(status.st_mode))
+        return copyFile(fromFolder, from, name, toFolder, to, toName, status, copied, copying);
+    if (S_ISLNK(status.st_mode))
+        return copyLink(fromFolder, from, name, toFolder, to, toName, status, copied);
+    if (S_ISDIR(status.st_mode))
+        return copyFolder(fromFolder, from, name, toFolder, to, toName, status, copied, copying);
+    // A device node would give whoever can reach the copy the access its modes grant to the device.
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return FileSystemError(EPERM, QStringLiteral("“%1” is a device and is not copied.").arg(shown(from)));
+    if (::mknodat(toFolder, toName.constData(), (status.st_mode & S_IFMT) | (status.st_mode & 0777 & ~copying.umask),
+                  0) != 0)
+        return errorAt(errno, to);
+    return identifyMade(toFolder, to, toName, status, copied);
+}
+
+// Opens the folders above both items (as the caller named them) and copies; on a failure removes what the
+// copy made, and only that.
+std::optional<FileSystemError> copyTree(const QByteArray& from, const QByteArray& to, Copied& copied)
+{
+    const QByteArray fromFolderPath = PathBytes::folderOf(from);
+    const QByteArray toFolderPath = PathBytes::folderOf(to);
+    const int fromFolder = ::open(fromFolderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fromFolder < 0)
+        return errorAt(errno, fromFolderPath);
+    const int toFolder = ::open(toFolderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (toFolder < 0) {
+        const int error = errno;
+        ::close(fromFolder);
+        return errorAt(error, toFolderPath);
+    }
+    Copying copying;
+    copying.umask = currentUmask();
+    std::optional<FileSystemError> failure = copyEntry(fromFolder, fromFolderPath, PathBytes::nameOf(from), toFolder,
+                                                       toFolderPath, PathBytes::nameOf(to), copied, copying);
+    ::close(fromFolder);
+    ::close(toFolder);
+    return failure;
+}
+
+// Removes what a copy made, and only that: another program may have made the destination between the
+// caller's check and the copy's own exclusive create, and that item is never removed.
+void removeMade(const QByteArray& to, const Copied& copied)
+{
+    if (copied.made.name.isEmpty())
+        return;
+    TreeRemoval::Options options;
+    options.openOwnFolders = true;
+    if (auto undo = TreeRemoval::removeListed(to, copied.made, options))
+        LOG_ERROR("failed to remove partial copy. path=[{}] error={}", shown(to), undo->localizedDescription());
+}
+
+std::optional<FileSystemError> checkedCopy(const QByteArray& from, const QByteArray& to, Copied& copied)
+{
+    if (auto refused = PathBytes::refusedPath(from))
+        return refused;
+    if (auto refused = PathBytes::refusedPath(to))
+        return refused;
     struct stat status {};
     if (::lstat(from.constData(), &status) != 0)
         return errorAt(errno, from);
-    if (S_ISREG(status.st_mode))
-        return copyFile(from, to, status, created);
-    if (S_ISLNK(status.st_mode))
-        return copyLink(from, to, status, created);
-    if (S_ISDIR(status.st_mode))
-        return copyFolder(from, to, status, created);
-    if (::mknod(to.constData(), status.st_mode, status.st_rdev) != 0)
-        return errorAt(errno, to);
-    created = true;
-    return setTimes(AT_FDCWD, to.constData(), status, AT_SYMLINK_NOFOLLOW);
-}
-
-bool exists(const QByteArray& path)
-{
-    struct stat status {};
-    return ::lstat(path.constData(), &status) == 0;
+    if (exists(to))
+        return errorAt(EEXIST, to);
+    if (S_ISDIR(status.st_mode)) {
+        const std::optional<QByteArray> source = realPath(from);
+        const std::optional<QByteArray> targetFolder = realPath(PathBytes::folderOf(to));
+        if (source && targetFolder && isInside(PathBytes::joined(*targetFolder, PathBytes::nameOf(to)), *source))
+            return FileSystemError(EINVAL, QStringLiteral("A folder cannot be copied into itself: %1").arg(shown(from)));
+    }
+    std::optional<FileSystemError> failure = copyTree(from, to, copied);
+    if (failure)
+        removeMade(to, copied);
+    return failure;
 }
 
 // Two trees match when every item has the same kind, files the same size and links the same target.
@@ -306,45 +481,6 @@ std::optional<FileSystemError> renameThroughTemporaryName(const QByteArray& from
     return errorAt(EEXIST, to);
 }
 
-// Removes the item and everything in it without following symbolic links. `openFolders` first gives the
-// owner full access to each folder, for the folders a failed copy made itself: they took their originals'
-// modes, read-only ones included, and must not keep the clean-up from removing what they hold. With `stayed`,
-// goes on past failures and collects each item that could not be removed; without, stops at the first.
-std::optional<FileSystemError> removeItems(const QByteArray& path, bool openFolders, QList<QByteArray>* stayed)
-{
-    const auto failedAt = [stayed, &path](int code) -> std::optional<FileSystemError> {
-        if (stayed != nullptr)
-            stayed->append(path);
-        return errorAt(code, path);
-    };
-    struct stat status {};
-    if (::lstat(path.constData(), &status) != 0) {
-        if (errno == ENOENT && stayed != nullptr)
-            return std::nullopt;
-        return failedAt(errno);
-    }
-    if (!S_ISDIR(status.st_mode))
-        return ::unlink(path.constData()) == 0 ? std::optional<FileSystemError>() : failedAt(errno);
-    if (openFolders && (status.st_mode & S_IRWXU) != S_IRWXU)
-        ::chmod(path.constData(), (status.st_mode & 07777) | S_IRWXU);
-    auto listing = DirectoryListing::list(path);
-    if (auto* error = std::get_if<FileSystemError>(&listing))
-        return failedAt(error->code());
-    std::optional<FileSystemError> first;
-    for (const DirectoryEntry& entry : std::get<QList<DirectoryEntry>>(listing)) {
-        if (auto failure = removeItems(PathBytes::joined(path, entry.name), openFolders, stayed)) {
-            if (stayed == nullptr)
-                return failure;
-            if (!first)
-                first = failure;
-        }
-    }
-    // A folder that still holds what stayed is not itself reported: its contents are.
-    if (first)
-        return first;
-    return ::rmdir(path.constData()) == 0 ? std::optional<FileSystemError>() : failedAt(errno);
-}
-
 FileSystemError lockedAt(const QByteArray& path)
 {
     return FileSystemError(EPERM, QStringLiteral("“%1” is locked and cannot be removed from its place.").arg(shown(path)));
@@ -401,14 +537,18 @@ std::optional<FileSystemError> moveByCopying(const QByteArray& from, const QByte
 {
     if (auto failure = removableFromItsFolder(from))
         return failure;
-    if (auto failure = ItemOperations::copy(from, to))
+    Copied copied;
+    if (auto failure = checkedCopy(from, to, copied))
         return failure;
     if (!sameTree(from, to)) {
-        removeItems(to, true, nullptr);
+        removeMade(to, copied);
         return FileSystemError(EIO, QStringLiteral("The copy does not match the original: %1").arg(shown(from)));
     }
     // The copy is complete: whatever cannot be removed now stays behind, and the move still counts as done.
-    if (removeItems(from, false, &stayed))
+    // Only what was copied goes; an item added to the source meanwhile stays, and its folder with it.
+    TreeRemoval::Options options;
+    options.stayed = &stayed;
+    if (TreeRemoval::removeListed(from, copied.source, options))
         LOG_WARNING("moved item left parts behind. source=[{}] destination=[{}] stayed={}", shown(from), shown(to),
                     stayed.size());
     return std::nullopt;
@@ -494,31 +634,17 @@ std::optional<FileSystemError> ItemOperations::copyUserAttributes(int fromDescri
 
 std::optional<FileSystemError> ItemOperations::copy(const QByteArray& fromPath, const QByteArray& toPath)
 {
-    const QByteArray from = PathBytes::withoutTrailingSlashes(fromPath);
-    const QByteArray to = PathBytes::withoutTrailingSlashes(toPath);
-    struct stat status {};
-    if (::lstat(from.constData(), &status) != 0)
-        return errorAt(errno, from);
-    if (exists(to))
-        return errorAt(EEXIST, to);
-    if (S_ISDIR(status.st_mode)) {
-        const std::optional<QByteArray> source = realPath(from);
-        const std::optional<QByteArray> targetFolder = realPath(PathBytes::folderOf(to));
-        if (source && targetFolder && isInside(PathBytes::joined(*targetFolder, PathBytes::nameOf(to)), *source))
-            return FileSystemError(EINVAL, QStringLiteral("A folder cannot be copied into itself: %1").arg(shown(from)));
-    }
-    // Another program may make the destination between the check above and the copy's own exclusive create;
-    // that item is never removed.
-    bool created = false;
-    std::optional<FileSystemError> failure = copyItem(from, to, created);
-    if (failure && created)
-        removeItems(to, true, nullptr);
-    return failure;
+    Copied copied;
+    return checkedCopy(PathBytes::withoutTrailingSlashes(fromPath), PathBytes::withoutTrailingSlashes(toPath), copied);
 }
 
 std::optional<FileSystemError> ItemOperations::move(const QByteArray& fromPath, const QByteArray& toPath,
                                                     QList<QByteArray>* leftBehind)
 {
+    if (auto refused = PathBytes::refusedPath(fromPath))
+        return refused;
+    if (auto refused = PathBytes::refusedPath(toPath))
+        return refused;
     const QByteArray from = PathBytes::withoutTrailingSlashes(fromPath);
     const QByteArray to = PathBytes::withoutTrailingSlashes(toPath);
     const bool listed = !HiddenFlag::isDotName(PathBytes::nameOf(from)) && HiddenFlag::isListed(from);
@@ -540,6 +666,8 @@ std::optional<FileSystemError> ItemOperations::move(const QByteArray& fromPath, 
 
 std::optional<FileSystemError> ItemOperations::createDirectory(const QByteArray& path)
 {
+    if (auto refused = PathBytes::refusedPath(path))
+        return refused;
     const QByteArray target = PathBytes::withoutTrailingSlashes(path);
     qsizetype position = 1;
     for (;;) {
@@ -559,7 +687,9 @@ std::optional<FileSystemError> ItemOperations::createDirectory(const QByteArray&
 
 std::optional<FileSystemError> ItemOperations::removeTree(const QByteArray& path)
 {
-    return removeItems(path, false, nullptr);
+    if (auto refused = PathBytes::refusedPath(path))
+        return refused;
+    return TreeRemoval::removeAll(path, {});
 }
 
 } // namespace tarrowin

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "Platform/FileSystemError.h"
+
 #include <QByteArray>
+#include <QString>
+
+#include <cerrno>
+#include <optional>
 
 namespace tarrowin {
 
@@ -23,6 +29,15 @@ public:
     static QByteArray joined(const QByteArray& folder, const QByteArray& name)
     {
         return folder.endsWith('/') ? folder + name : folder + '/' + name;
+    }
+    // A path whose bytes hold a NUL would reach the system calls as the shorter path before it, naming
+    // another item: the error that refuses it, for everything that writes, moves or removes by path.
+    static std::optional<FileSystemError> refusedPath(const QByteArray& path)
+    {
+        if (!path.contains('\0'))
+            return std::nullopt;
+        return FileSystemError(EINVAL, QStringLiteral("The path “%1” holds a NUL byte and names no item.")
+                                           .arg(QString::fromUtf8(QByteArray(path).replace('\0', "\\0"))));
     }
 };
 

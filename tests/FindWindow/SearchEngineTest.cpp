@@ -299,6 +299,9 @@ TEST_F(SearchEngineTest, UnreadableFoldersArePassedOverWithOneLineEach)
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs to start as root to drop to nobody";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Where nobody can pass, wherever the checkout lies.
+    tree = QFile::encodeName(TestEnvironment::makeScratchFolderForOtherUsers(QStringLiteral("search-unreadable")));
+    ASSERT_FALSE(tree.isEmpty());
     folder("locked");
     file("locked/never-seen");
     folder("open");
@@ -308,14 +311,6 @@ TEST_F(SearchEngineTest, UnreadableFoldersArePassedOverWithOneLineEach)
     file("open/closed/never-seen");
     ASSERT_EQ(::chmod(at("locked").constData(), 0700), 0);
     ASSERT_EQ(::chmod(at("open/closed").constData(), 0700), 0);
-    const QByteArray top = QByteArray(TARROWIN_TEST_SCRATCH);
-    for (QByteArray up = tree; up.startsWith(top); up = up.left(up.lastIndexOf('/')))
-        ::chmod(up.constData(), 0755);
-    for (QByteArray up = top.left(top.lastIndexOf('/')); up.size() > 1; up = up.left(up.lastIndexOf('/'))) {
-        struct stat status {};
-        if (::stat(up.constData(), &status) != 0 || (status.st_mode & 01) == 0)
-            GTEST_SKIP() << "the build folder cannot be passed by nobody";
-    }
     EXPECT_EXIT(searchUnreadableFoldersAsNobody(tree), ::testing::ExitedWithCode(0), "");
 }
 

@@ -14,6 +14,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ protected:
     ScratchSessionTrash sessionTrash{root + "/data", {root + "/volume"}};
     TrashAndFinderMenu menu;
     LogCapture log;
+    QSignalSpy ended{&menu, &TrashAndFinderMenu::emptyTrashEnded};
 
     void trashTwoItems() {
         QDir().mkpath(QFile::decodeName(root + "/volume"));
@@ -64,6 +66,7 @@ protected:
 TEST_F(EmptyTrashTest, AnEmptyTrashIsOnlyReported) {
     AlertAnswerer answerer(QStringLiteral("OK"));
     menu.emptyTrash();
+    ASSERT_TRUE(ended.wait(5000));
     ASSERT_TRUE(answerer.waitUntilAnswered());
 
     EXPECT_EQ(answerer.seen().text, QStringLiteral("Trash Can is already empty."));
@@ -80,6 +83,7 @@ TEST_F(EmptyTrashTest, AbortingTheConfirmationLeavesEveryTrashAsItWas) {
     trashTwoItems();
     AlertAnswerer answerer(QStringLiteral("Abort"));
     menu.emptyTrash();
+    ASSERT_TRUE(ended.wait(5000));
 
     EXPECT_TRUE(answerer.answered());
     EXPECT_EQ(answerer.seen().icon, QMessageBox::Critical);
@@ -89,13 +93,20 @@ TEST_F(EmptyTrashTest, AbortingTheConfirmationLeavesEveryTrashAsItWas) {
     EXPECT_FALSE(log.contains(QStringLiteral("failed")));
 }
 
-TEST_F(EmptyTrashTest, ConfirmingEmptiesEveryTrashOfTheUser) {
+// A trash may hold a tree of any size: the window goes on while it is emptied in the background.
+TEST_F(EmptyTrashTest, ConfirmingEmptiesEveryTrashOfTheUserOffTheGuiThread) {
     trashTwoItems();
     AlertAnswerer answerer(QStringLiteral("Empty Trash"));
     menu.emptyTrash();
+    // The confirmation needs the GUI thread's events: nothing can have gone yet.
+    EXPECT_EQ(FreedesktopTrash().countItems(), 2);
+    menu.emptyTrash();
+    ASSERT_TRUE(ended.wait(5000));
 
     EXPECT_TRUE(answerer.answered());
     EXPECT_EQ(FreedesktopTrash().countItems(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("trash is being emptied already")));
+    EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("failed")));
 }
 
@@ -110,7 +121,9 @@ TEST_F(EmptyTrashTest, ATrashThatCannotBeEmptiedIsLogged) {
     }
     AlertAnswerer answerer(QStringLiteral("Empty Trash"));
     menu.emptyTrash();
+    const bool hasEnded = ended.wait(5000);
     EXPECT_EQ(std::system(("chattr -i '" + stuck + "/inside'").constData()), 0);
+    ASSERT_TRUE(hasEnded);
 
     EXPECT_TRUE(log.contains(QStringLiteral("failed to empty trash with warning: "))) << log.text().toStdString();
     EXPECT_EQ(FreedesktopTrash().countItems(), 1) << "everything else went";

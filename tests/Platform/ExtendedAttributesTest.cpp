@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <thread>
+#include <functional>
 #include <unistd.h>
 
 using namespace tarrowin;
@@ -126,4 +127,22 @@ TEST_F(ExtendedAttributesTest, TheHiddenListIsReplacedKeepingItsOtherLines)
     EXPECT_THROW(HiddenFlag::setListed(folder + "/.dotted", false), FileSystemError);
     EXPECT_THROW(HiddenFlag::setListed(folder + "/line\nbreak", true), FileSystemError);
     EXPECT_TRUE(HiddenFlag::isHidden(folder + "/.dotted"));
+}
+
+// "item\0.txt" would reach the system calls as "item": the writers refuse it and the item keeps its attributes.
+TEST_F(ExtendedAttributesTest, TheWritersRefuseAPathHoldingANul)
+{
+    const QString name = QStringLiteral("com.example.kept");
+    ExtendedAttributes::write(item, name, "kept");
+    const QByteArray withNul = item + QByteArray("\0.txt", 5);
+    for (const auto& writer : {std::function<void()>([&] { ExtendedAttributes::write(withNul, name, "changed"); }),
+                               std::function<void()>([&] { ExtendedAttributes::remove(withNul, name); })}) {
+        try {
+            writer();
+            ADD_FAILURE() << "a path holding a NUL was taken";
+        } catch (const FileSystemError& error) {
+            EXPECT_EQ(error.code(), EINVAL);
+        }
+        EXPECT_EQ(ExtendedAttributes::read(item, name), "kept");
+    }
 }

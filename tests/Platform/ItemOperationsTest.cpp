@@ -1,12 +1,16 @@
 #include "Platform/DirectoryListing.h"
 #include "Platform/ItemOperations.h"
 #include "Platform/PathBytes.h"
+#include "Helpers/OtherUser.h"
 #include "Support/TestEnvironment.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <functional>
+#include <sys/sysmacros.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 using namespace tarrowin;
+using tarrowin::testing::OtherUser;
 using tarrowin::testing::TestEnvironment;
 
 namespace {
@@ -115,6 +120,11 @@ QByteArray scratch(const char* name) {
     return QFile::encodeName(TestEnvironment::makeScratchFolder(QString::fromLatin1(name)));
 }
 
+// A scratch folder that nobody can reach, wherever the checkout lies.
+QByteArray reachableScratch(const char* name) {
+    return QFile::encodeName(TestEnvironment::makeScratchFolderForOtherUsers(QString::fromLatin1(name)));
+}
+
 // A second file system for moves across volumes; empty when there is none.
 QByteArray folderOnAnotherFileSystem(const QByteArray& here) {
     struct stat local {};
@@ -146,9 +156,7 @@ void writeHiddenList(const QByteArray& folder, const QByteArray& contents) {
 template <class Work> int asNobody(Work work) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
-            ::_exit(100);
-        }
+        tarrowin::testing::becomeUser(nobody);
         ::_exit(work());
     }
     int status = 0;
@@ -233,7 +241,7 @@ TEST(ItemOperationsTest, AMoveAcrossFileSystemsIsDoneWhenTheCopyIsCompleteAndTel
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to drop to nobody";
     }
-    const QByteArray here = scratch("cross-move-stays");
+    const QByteArray here = reachableScratch("cross-move-stays");
     const QByteArray elsewhere = folderOnAnotherFileSystem(here);
     if (elsewhere.isEmpty()) {
         GTEST_SKIP() << "no second file system at /dev/shm";
@@ -271,7 +279,7 @@ TEST(ItemOperationsTest, AFailedCopyRemovesTheReadOnlyFoldersItMade) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to drop to nobody";
     }
-    const QByteArray here = scratch("copy-read-only");
+    const QByteArray here = reachableScratch("copy-read-only");
     ASSERT_EQ(::chown(here.constData(), nobody, nobody), 0);
     const QByteArray source = here + "/source";
     ASSERT_EQ(::mkdir(source.constData(), 0755), 0);
@@ -304,4 +312,345 @@ TEST(ItemOperationsTest, AFailedCopyRemovesTheReadOnlyFoldersItMade) {
 
     EXPECT_EQ(result, 0) << "the copy must fail on the unreadable file";
     EXPECT_FALSE(exists(here + "/copy"));
+}
+
+namespace {
+
+QByteArray contentsOf(const QByteArray& path) {
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QByteArray& path, const QByteArray& contents) {
+    QFile file(QFile::decodeName(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << path.constData();
+    file.write(contents);
+}
+
+} // namespace
+
+// On one file system too, neither a move nor a rename takes the place of an existing item, whatever the kinds.
+TEST(ItemOperationsTest, AMoveOrRenameOnOneFileSystemRefusesAnExistingTarget) {
+    const QByteArray here = scratch("no-replace");
+    struct Case {
+        const char* what;
+        bool sourceIsFolder;
+        bool targetIsFolder;
+        const char* targetFolder; // "" for a rename in place
+    };
+    const Case cases[] = {
+        {"file renamed onto a file", false, false, ""},
+        {"file renamed onto a folder", false, true, ""},
+        {"folder renamed onto a folder", true, true, ""},
+        {"folder renamed onto a file", true, false, ""},
+        {"file moved onto a file", false, false, "/elsewhere"},
+        {"folder moved onto a folder", true, true, "/elsewhere"},
+    };
+    ASSERT_EQ(::mkdir((here + "/elsewhere").constData(), 0755), 0);
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        const QByteArray source = here + "/source-" + QByteArray::number(round);
+        const QByteArray target = here + each.targetFolder + "/target-" + QByteArray::number(round++);
+        const QByteArray sourceFile = each.sourceIsFolder ? source + "/inside" : source;
+        const QByteArray targetFile = each.targetIsFolder ? target + "/inside" : target;
+        if (each.sourceIsFolder) {
+            ASSERT_EQ(::mkdir(source.constData(), 0755), 0);
+        }
+        if (each.targetIsFolder) {
+            ASSERT_EQ(::mkdir(target.constData(), 0755), 0);
+        }
+        writeFile(sourceFile, "source");
+        writeFile(targetFile, "target");
+
+        const auto failure = ItemOperations::move(source, target);
+
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->code(), EEXIST);
+        EXPECT_EQ(contentsOf(sourceFile), "source");
+        EXPECT_EQ(contentsOf(targetFile), "target");
+    }
+}
+
+// The race the folder copy runs, with a file: another program's file at the target is never removed, and what
+// it wrote stays.
+TEST(ItemOperationsTest, AFileCopyRacingAFileAnotherProgramMakesNeverTouchesThatFile) {
+    const QByteArray here = scratch("file-copy-race");
+    writeFile(here + "/source", "ours");
+    for (int round = 0; round < 300; ++round) {
+        const QByteArray destination = here + "/destination-" + QByteArray::number(round);
+        std::atomic<bool> start{false};
+        std::atomic<bool> theirs{false};
+        std::thread other([&] {
+            while (!start) {
+            }
+            const int descriptor =
+                ::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (descriptor >= 0) {
+                theirs = true;
+                EXPECT_EQ(::write(descriptor, "theirs", 6), 6);
+                ::close(descriptor);
+            }
+        });
+        start = true;
+        const auto failure = ItemOperations::copy(here + "/source", destination);
+        other.join();
+        if (theirs) {
+            ASSERT_TRUE(failure) << "round " << round << ": the copy took their file's place";
+            ASSERT_EQ(contentsOf(destination), "theirs") << "round " << round;
+        } else {
+            ASSERT_FALSE(failure) << "round " << round;
+            ASSERT_EQ(contentsOf(destination), "ours") << "round " << round;
+        }
+    }
+}
+
+// A move across file systems removes what it copied and only that: an item added to the source meanwhile is
+// either in the copy or still at the source.
+TEST(ItemOperationsTest, AMoveAcrossFileSystemsRacingAnItemAddedToItsSourceLosesNothing) {
+    const QByteArray here = scratch("cross-move-race");
+    const QByteArray elsewhere = folderOnAnotherFileSystem(here);
+    if (elsewhere.isEmpty()) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    for (int round = 0; round < 200; ++round) {
+        const QByteArray source = here + "/source-" + QByteArray::number(round);
+        const QByteArray target = elsewhere + "/moved-" + QByteArray::number(round);
+        ASSERT_EQ(::mkdir(source.constData(), 0755), 0);
+        for (int file = 0; file < 20; ++file) {
+            makeFile(source + "/file-" + QByteArray::number(file));
+        }
+        std::atomic<bool> start{false};
+        std::atomic<bool> made{false};
+        std::thread other([&] {
+            while (!start) {
+            }
+            for (int spin = 0; spin < round * 20; ++spin) {
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+            }
+            const int descriptor = ::open((source + "/added").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (descriptor >= 0) {
+                made = true;
+                ::close(descriptor);
+            }
+        });
+        start = true;
+        QList<QByteArray> leftBehind;
+        const auto failure = ItemOperations::move(source, target, &leftBehind);
+        other.join();
+        const bool stayed = exists(source + "/added");
+        ASSERT_TRUE(!made || stayed || exists(target + "/added")) << "round " << round << ": the added item was lost";
+        ASSERT_TRUE(failure || !exists(source) || !leftBehind.isEmpty()) << "round " << round << ": what stayed was not told";
+        ASSERT_TRUE(failure || exists(target)) << "round " << round;
+    }
+    EXPECT_FALSE(ItemOperations::removeTree(elsewhere));
+}
+
+// A copy the copier now owns is no set-ID program of the copier's: the set-ID bits go unless owner and group
+// are kept, and the mask applies to the modes of an item not kept as it was.
+TEST(ItemOperationsTest, ACopyKeepsSetIdBitsOnlyWithTheOwnerAndGroupAndMasksWhatItDoesNotKeep) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to own files of another user";
+    }
+    const QByteArray here = scratch("copy-set-id");
+    struct Case {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        mode_t copied;
+    };
+    const Case cases[] = {
+        {"own-program", 0, 06755, 06755},
+        {"own-shared", 0, 0666, 0666},
+        {"their-program", nobody, 06755, 0750},
+        {"their-set-group-id", nobody, 02775, 0750},
+        {"their-shared", nobody, 0666, 0640},
+        {"their-sticky-folder", nobody, 01777, 01750},
+    };
+    for (const Case& each : cases) {
+        const QByteArray path = here + '/' + each.name;
+        if (QByteArray(each.name).endsWith("folder")) {
+            ASSERT_EQ(::mkdir(path.constData(), 0700), 0);
+        } else {
+            makeFile(path);
+        }
+        ASSERT_EQ(::chown(path.constData(), each.owner, each.owner), 0);
+        ASSERT_EQ(::chmod(path.constData(), each.mode), 0);
+    }
+    // The mask is the process's: set in a child, so the tests around keep theirs.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::umask(027);
+        for (const Case& each : cases) {
+            if (ItemOperations::copy(here + '/' + each.name, here + "/copy-" + each.name)) {
+                ::_exit(1);
+            }
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const Case& each : cases) {
+        struct stat copied {};
+        ASSERT_EQ(::lstat((here + "/copy-" + each.name).constData(), &copied), 0) << each.name;
+        EXPECT_EQ(copied.st_mode & 07777, each.copied) << each.name;
+        EXPECT_EQ(copied.st_uid, 0u) << each.name;
+    }
+}
+
+// A device node copied would open the device to whoever may reach the copy.
+TEST(ItemOperationsTest, ACopyRefusesDeviceNodesAndRemovesWhatItMadeBeforeOne) {
+    const QByteArray here = scratch("copy-device");
+    const QByteArray source = here + "/source";
+    ASSERT_EQ(::mkdir(source.constData(), 0755), 0);
+    if (::mknod((source + "/null").constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "cannot make a device node here";
+    }
+    ASSERT_EQ(::mkfifo((source + "/pipe").constData(), 0644), 0);
+
+    const auto device = ItemOperations::copy(source + "/null", here + "/null");
+    const auto folder = ItemOperations::copy(source, here + "/copy");
+    ASSERT_EQ(::unlink((source + "/null").constData()), 0);
+    const auto withoutDevice = ItemOperations::copy(source, here + "/copy");
+
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->code(), EPERM);
+    EXPECT_FALSE(exists(here + "/null"));
+    EXPECT_TRUE(folder);
+    EXPECT_FALSE(withoutDevice) << withoutDevice->what();
+    struct stat pipe {};
+    ASSERT_EQ(::lstat((here + "/copy/pipe").constData(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+}
+
+// Another user swaps the item being copied: a FIFO in place of a file never hangs the copy, and a link in
+// place of a folder never copies the folder it points to.
+TEST(ItemOperationsTest, ACopyOfAnotherUsersTreeThatIsSwappedWhileCopyingCopiesOnlyWhatWasListed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to drop to nobody";
+    }
+    const QByteArray here = reachableScratch("copy-swapped");
+    const QByteArray theirs = here + "/theirs";
+    const QByteArray mine = here + "/mine";
+    ASSERT_EQ(::mkdir(theirs.constData(), 0755), 0);
+    ASSERT_EQ(::chown(theirs.constData(), nobody, nobody), 0);
+    ASSERT_EQ(::mkdir(mine.constData(), 0700), 0);
+    writeFile(mine + "/private", "secret");
+    ASSERT_EQ(::mkdir((here + "/copies").constData(), 0700), 0);
+
+    OtherUser other(nobody, [&] {
+        const QByteArray file = theirs + "/file";
+        const QByteArray folder = theirs + "/folder";
+        const QByteArray swap = theirs + "/swap";
+        ::unlink(swap.constData());
+        if (::mkfifo(swap.constData(), 0644) == 0) {
+            ::rename(swap.constData(), file.constData());
+        }
+        const int descriptor = ::open(swap.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            ::rename(swap.constData(), file.constData());
+        }
+        ::unlink(swap.constData());
+        if (::symlink(mine.constData(), swap.constData()) == 0) {
+            ::rename(swap.constData(), folder.constData());
+        }
+        ::unlink(swap.constData());
+        if (::mkdir(swap.constData(), 0755) == 0) {
+            ::renameat2(AT_FDCWD, swap.constData(), AT_FDCWD, folder.constData(), RENAME_EXCHANGE);
+            ::unlink(swap.constData());
+            ::rmdir(swap.constData());
+        }
+    });
+
+    for (int round = 0; round < 300; ++round) {
+        const QByteArray copy = here + "/copies/" + QByteArray::number(round);
+        ItemOperations::copy(theirs, copy);
+        ASSERT_FALSE(exists(copy + "/folder/private")) << "round " << round << ": a private file was copied";
+        struct stat file {};
+        if (::lstat((copy + "/file").constData(), &file) == 0) {
+            ASSERT_TRUE(S_ISREG(file.st_mode) || S_ISFIFO(file.st_mode)) << "round " << round;
+        }
+    }
+}
+
+// Another user's tree on a shared disk, moved by the user to another file system: the owner swaps a folder
+// already being emptied for a link to the user's own folder, whose items of the same names must stay.
+TEST(ItemOperationsTest, AMoveAcrossFileSystemsOfAnotherUsersTreeNeverRemovesThroughASwappedLink) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to drop to nobody";
+    }
+    const QByteArray here = reachableScratch("cross-move-swapped");
+    const QByteArray elsewhere = folderOnAnotherFileSystem(here);
+    if (elsewhere.isEmpty()) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    const QByteArray victim = here + "/victim";
+    ASSERT_EQ(::mkdir(victim.constData(), 0700), 0);
+    const QByteArray shared = here + "/shared";
+    ASSERT_EQ(::mkdir(shared.constData(), 0755), 0);
+    ASSERT_EQ(::chown(shared.constData(), nobody, nobody), 0);
+    const QByteArray tree = shared + "/tree";
+    const QByteArray inner = tree + "/inner";
+    constexpr int files = 400;
+    QList<QByteArray> made{tree, inner};
+    ASSERT_EQ(::mkdir(tree.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(inner.constData(), 0755), 0);
+    for (int file = 0; file < files; ++file) {
+        const QByteArray name = "/doc-" + QByteArray::number(file);
+        writeFile(victim + name, "mine");
+        writeFile(inner + name, "theirs");
+        made.append(inner + name);
+    }
+    for (const QByteArray& path : made) {
+        ASSERT_EQ(::chown(path.constData(), nobody, nobody), 0);
+    }
+
+    QList<QByteArray> leftBehind;
+    std::optional<FileSystemError> failure;
+    {
+        // Once the first of its files is gone, the folder being emptied becomes a link to the victim's.
+        OtherUser other(nobody, [&] {
+            for (int file = 0; file < files; ++file) {
+                if (!exists(inner + "/doc-" + QByteArray::number(file))) {
+                    ::rename(inner.constData(), (shared + "/emptied").constData());
+                    ::_exit(::symlink(victim.constData(), inner.constData()) == 0 ? 0 : 1);
+                }
+            }
+        });
+        failure = ItemOperations::move(tree, elsewhere + "/tree", &leftBehind);
+    }
+
+    EXPECT_FALSE(failure) << "the copy was complete";
+    for (int file = 0; file < files; ++file) {
+        ASSERT_EQ(contentsOf(victim + "/doc-" + QByteArray::number(file)), "mine") << "doc-" << file;
+        ASSERT_EQ(contentsOf(elsewhere + "/tree/inner/doc-" + QByteArray::number(file)), "theirs") << "doc-" << file;
+    }
+    EXPECT_FALSE(ItemOperations::removeTree(elsewhere));
+}
+
+// A NUL in a path would reach the system calls as the shorter path before it: "victim\0.txt" names "victim".
+TEST(ItemOperationsTest, EveryOperationRefusesAPathHoldingANul) {
+    const QByteArray here = scratch("nul-paths");
+    writeFile(here + "/victim", "kept");
+    ASSERT_EQ(::mkdir((here + "/folder").constData(), 0755), 0);
+    const QByteArray withNul = here + QByteArray("/victim\0.txt", 12);
+    const QByteArray folderWithNul = here + QByteArray("/folder\0/x", 10);
+    const std::pair<const char*, std::function<std::optional<FileSystemError>()>> operations[] = {
+        {"copy from", [&] { return ItemOperations::copy(withNul, here + "/copy"); }},
+        {"copy to", [&] { return ItemOperations::copy(here + "/victim", withNul); }},
+        {"move from", [&] { return ItemOperations::move(withNul, here + "/moved"); }},
+        {"move to", [&] { return ItemOperations::move(here + "/victim", folderWithNul); }},
+        {"create folder", [&] { return ItemOperations::createDirectory(folderWithNul); }},
+        {"remove", [&] { return ItemOperations::removeTree(withNul); }},
+    };
+    for (const auto& [what, operation] : operations) {
+        const auto failure = operation();
+        ASSERT_TRUE(failure) << what;
+        EXPECT_EQ(failure->code(), EINVAL) << what;
+        EXPECT_TRUE(failure->localizedDescription().contains(QStringLiteral("NUL"))) << what;
+        EXPECT_EQ(contentsOf(here + "/victim"), "kept") << what;
+        EXPECT_FALSE(exists(here + "/copy") || exists(here + "/moved") || exists(here + "/folder/x")) << what;
+    }
 }

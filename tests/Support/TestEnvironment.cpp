@@ -2,8 +2,12 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QStringList>
 
 #include <atomic>
+#include <mutex>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -51,6 +55,30 @@ QString TestEnvironment::makeScratchFolder(const QString& name) {
                                .filePath(QStringLiteral("%1-%2-%3").arg(name).arg(::getpid()).arg(counter++));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
+    return folder;
+}
+
+QString TestEnvironment::makeScratchFolderForOtherUsers(const QString& name) {
+    static const pid_t owner = ::getpid();
+    static QStringList made;
+    static std::mutex guard;
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tarrowin-%1-XXXXXX").arg(name));
+    if (::mkdtemp(pattern.data()) == nullptr || ::chmod(pattern.constData(), 0755) != 0) {
+        return {};
+    }
+    const QString folder = QFile::decodeName(pattern);
+    const std::lock_guard lock(guard);
+    if (made.isEmpty()) {
+        std::atexit([] {
+            if (::getpid() != owner) {
+                return;
+            }
+            for (const QString& each : made) {
+                QDir(each).removeRecursively();
+            }
+        });
+    }
+    made.append(folder);
     return folder;
 }
 

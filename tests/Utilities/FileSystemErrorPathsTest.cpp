@@ -71,21 +71,14 @@ TEST(FileSystemErrorPathsTest, AFolderThatCannotBeListedIsAbsentWithOneErrorLine
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs to start as root to drop to nobody";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const QString scratch = TestEnvironment::makeScratchFolder(QStringLiteral("unreadable"));
+    // Where nobody can pass, wherever the checkout lies.
+    const QString scratch = TestEnvironment::makeScratchFolderForOtherUsers(QStringLiteral("unreadable"));
+    ASSERT_FALSE(scratch.isEmpty());
     const QByteArray locked = QFile::encodeName(scratch) + "/locked";
     ASSERT_EQ(::mkdir(locked.constData(), 0700), 0);
     const QString logs = scratch + QStringLiteral("/logs");
     ASSERT_TRUE(QDir().mkpath(logs));
     ASSERT_EQ(::chmod(QFile::encodeName(logs).constData(), 0777), 0);
-    // The scratch folders must be passable for nobody; above them nothing is changed.
-    const QByteArray top = QByteArray(TARROWIN_TEST_SCRATCH);
-    for (QByteArray folder = QFile::encodeName(scratch); folder.startsWith(top); folder = folder.left(folder.lastIndexOf('/')))
-        ::chmod(folder.constData(), 0755);
-    for (QByteArray folder = top.left(top.lastIndexOf('/')); folder.size() > 1; folder = folder.left(folder.lastIndexOf('/'))) {
-        struct stat status {};
-        if (::stat(folder.constData(), &status) != 0 || (status.st_mode & 01) == 0)
-            GTEST_SKIP() << "the build folder cannot be passed by nobody";
-    }
     EXPECT_EXIT(listUnreadableFolderAsNobody(locked, logs), ::testing::ExitedWithCode(0), "");
 }
 
