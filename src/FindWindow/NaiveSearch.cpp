@@ -249,6 +249,12 @@ void NaiveSearch::readEntries(Folder& folder, const std::shared_ptr<Descriptor>&
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
+            // A folder of many names whose pattern runs into its time limit keeps a walk busy for minutes:
+            // Stop must not wait for the folder's end. What the folder found so far is never sent.
+            if (cancellation.isCancellationRequested()) {
+                listing = Listing{Listing::Outcome::listed, 0, {}, {}};
+                return;
+            }
             const std::string_view nameView(name, std::strlen(name));
             const SearchItem item(listed, nameView, entry->d_type);
             // Hidden entries are not listed at all when only visible items are wanted.

@@ -261,6 +261,36 @@ TEST_F(SearchEngineTest, AnEntryThatCannotBeExaminedIsPassedOverAlone)
                                      FileUrl::fromBytesExactly(at("vanished")).toString()));
 }
 
+TEST_F(SearchEngineTest, StopTakesEffectInTheMiddleOfALargeFolder)
+{
+    // A test that is slow on every name (as a pattern running into its time limit is) must not hold the walk
+    // until the folder's end: the walk looks at its token between entries as well as between folders.
+    constexpr int names = 3000;
+    for (int index = 0; index < names; ++index)
+        file("name-" + QByteArray::number(index));
+    for (const char* name : {"A", "B"}) {
+        folder(name);
+        file(QByteArray(name) + "/inside");
+    }
+    constexpr int cancelAt = 10;
+    const auto store = storeFor({}, SearchDescriptor());
+    SearchRecorder recorder(store);
+    CancellationToken token;
+    auto tested = std::make_shared<std::atomic<int>>(0);
+    const Predicate<SearchItem> slowTest([token, tested](const SearchItem&) {
+        if (tested->fetch_add(1) + 1 == cancelAt)
+            token.cancel();
+        return true;
+    });
+    const auto walk = std::make_shared<NaiveSearch>(pathOf(""), slowTest, std::make_shared<SearchGroup>(), token, store,
+                                                    std::make_shared<SearchBoundary>(QList<Mount>()), 0);
+    walk->run(SearchDescriptor());
+    EXPECT_GE(tested->load(), cancelAt);
+    EXPECT_LE(tested->load(), cancelAt + 256);
+    // The ended search's part of a folder reaches nobody.
+    EXPECT_TRUE(recorder.batches.empty());
+}
+
 // Run in a child that has dropped to the unprivileged user: a root it may not read gives one debug line and no
 // batch; a folder below another root that it may not read is passed over and its siblings are still walked.
 [[noreturn]] void searchUnreadableFoldersAsNobody(const QByteArray& tree)
