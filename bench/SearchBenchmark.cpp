@@ -333,10 +333,7 @@ int main(int argc, char** argv)
     std::getline(std::ifstream("/proc/loadavg"), load);
     std::printf("%d rounds, warm (medians), %u processors, load average %s\n", rounds, std::thread::hardware_concurrency(),
                 load.c_str());
-    print("generated tree of 500,000 files in 5,050 equal folders", measure(treePath()));
-    if (real)
-        print("three hard-linked copies of /usr", measure(realTreePath()));
-
+    // Before any other search of every item, whose memory the allocator would keep.
     // The peak is measured from here: writing 5 to clear_refs sets the high-water mark to the current size.
     {
         std::ofstream clear("/proc/self/clear_refs");
@@ -352,5 +349,9 @@ int main(int argc, char** argv)
                     everything.matches, static_cast<double>(everything.pathBytes) / 1e6, grown / 1e6,
                     grown / static_cast<double>(everything.pathBytes));
     }
+    print("generated tree of 500,000 files in 5,050 equal folders", measure(treePath()));
+    if (real)
+        print("three hard-linked copies of /usr", measure(realTreePath()));
+
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -278,37 +279,37 @@ void NaiveSearch::list(Folder& folder) const
     readEntries(folder, descriptor, listing);
 }
 
-// Reads the whole folder before testing an entry, so the names of the sidecars are known first.
-bool NaiveSearch::readAll(int descriptor, std::vector<char>& entries, Listing& listing) const
+// Reads the whole folder before testing an entry, so the names of the sidecars are known first. Gives the
+// bytes read; the buffer only grows, and is never cleared, which would cost more than the reading.
+std::optional<size_t> NaiveSearch::readAll(int descriptor, std::vector<char>& entries, Listing& listing) const
 {
     constexpr size_t chunk = 64 * 1024;
     size_t used = 0;
     for (;;) {
         if (entries.size() < used + chunk)
-            entries.resize(used + chunk);
+            entries.resize(std::max(used + chunk, entries.size() * 2));
         const long got = ::syscall(SYS_getdents64, descriptor, entries.data() + used, entries.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             listing = Listing{Listing::Outcome::failed, errno, {}, {}};
-            return false;
+            return std::nullopt;
         }
         if (got == 0)
-            break;
+            return used;
         used += static_cast<size_t>(got);
     }
-    entries.resize(used);
-    return true;
 }
 
 void NaiveSearch::readEntries(Folder& folder, const std::shared_ptr<Descriptor>& descriptor, Listing& listing) const
 {
     thread_local std::vector<char> buffer;
     std::vector<char>& entries = buffer;
-    if (!readAll(descriptor->get(), entries, listing))
+    const std::optional<size_t> used = readAll(descriptor->get(), entries, listing);
+    if (!used)
         return;
-    const auto forEachEntry = [&entries](auto&& visit) {
-        for (size_t offset = 0; offset < entries.size();) {
+    const auto forEachEntry = [&entries, size = *used](auto&& visit) {
+        for (size_t offset = 0; offset < size;) {
             const auto* entry = reinterpret_cast<const LinuxDirent64*>(entries.data() + offset);
             offset += entry->d_reclen;
             const char* name = entry->d_name;

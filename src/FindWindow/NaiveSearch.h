@@ -53,7 +53,7 @@ private:
     class Descriptor;
 
     void list(Folder& folder) const;
-    bool readAll(int descriptor, std::vector<char>& entries, Listing& listing) const;
+    std::optional<size_t> readAll(int descriptor, std::vector<char>& entries, Listing& listing) const;
     void readEntries(Folder& folder, const std::shared_ptr<Descriptor>& descriptor, Listing& listing) const;
     bool claimForReading(const std::shared_ptr<Folder>& folder, bool withinBudget);
     using FolderIterator = std::vector<std::shared_ptr<Folder>>::const_iterator;
