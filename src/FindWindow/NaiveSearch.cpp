@@ -255,9 +255,17 @@ void NaiveSearch::list(Folder& folder) const
     }
     const int openError = errno;
     folder.parent.reset();
+    // Whether to go in is decided on the open folder, whose attributes it reads without a lookup of its path;
+    // one that cannot be opened is asked by its path, so a folder the walk would not enter is not reported.
+    const auto mayRecurse = [this, &folder](int descriptor) {
+        return folder.isRoot ||
+               shouldRecurse(SearchItem(SearchItem::Opened{descriptor, folder.path, folder.listedHidden, folder.hasSidecar}));
+    };
     if (opened < 0) {
-        listing.outcome = Listing::Outcome::failed;
-        listing.error = openError;
+        if (mayRecurse(-1)) {
+            listing.outcome = Listing::Outcome::failed;
+            listing.error = openError;
+        }
         return;
     }
     auto descriptor = std::make_shared<Descriptor>(opened, m_openDescriptors);
@@ -267,9 +275,7 @@ void NaiveSearch::list(Folder& folder) const
         listing.error = errno;
         return;
     }
-    // Whether to go in is decided on the open folder, whose attributes it reads without a lookup of its path.
-    if (!folder.isRoot &&
-        !shouldRecurse(SearchItem(SearchItem::Opened{opened, folder.path, folder.listedHidden, folder.hasSidecar})))
+    if (!mayRecurse(opened))
         return;
     const dev_t rootDevice = folder.isRoot ? status.st_dev : m_rootDevice;
     if (folder.isRoot)

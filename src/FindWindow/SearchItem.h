@@ -37,7 +37,8 @@ public:
     };
 
     // A folder a walk has opened to list it, with what its parent's listing told of it: its attributes are
-    // read through its own descriptor, without a lookup of its path.
+    // read through its own descriptor, without a lookup of its path (by the path when the descriptor is -1,
+    // for a folder that could not be opened).
     struct Opened {
         int descriptor;
         QByteArray path; // without a trailing "/"

@@ -392,7 +392,8 @@ TEST_F(SearchEngineTest, StopTakesEffectInTheMiddleOfALargeFolder)
 }
 
 // Run in a child that has dropped to the unprivileged user: a root it may not read gives one debug line and no
-// batch; a folder below another root that it may not read is passed over and its siblings are still walked.
+// batch; a folder below another root that it may not read is passed over and its siblings are still walked; a
+// package it may not read and would not enter is found and not reported.
 [[noreturn]] void searchUnreadableFoldersAsNobody(const QByteArray& tree)
 {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0)
@@ -407,20 +408,20 @@ TEST_F(SearchEngineTest, StopTakesEffectInTheMiddleOfALargeFolder)
     store->run(ExecuteSearch());
     if (!recorder.waitForCompletions())
         std::_Exit(11);
-    const QList<QByteArray> found = recorder.foundBelow(tree, recorder.starts.back());
-    if (found != QList<QByteArray>{"open/a", "open/closed", "open/z"} && found != QList<QByteArray>{"open/z", "open/closed", "open/a"}) {
-        // The listing order is the file system's; any order of these three is right.
-        QList<QByteArray> sorted = found;
-        std::sort(sorted.begin(), sorted.end());
-        if (sorted != QList<QByteArray>{"open/a", "open/closed", "open/z"})
-            std::_Exit(12);
-    }
+    // The listing order is the file system's; any order is right.
+    QList<QByteArray> found = recorder.foundBelow(tree, recorder.starts.back());
+    std::sort(found.begin(), found.end());
+    if (found != QList<QByteArray>{"open/Locked.app", "open/a", "open/closed", "open/z"})
+        std::_Exit(12);
     const QStringList debug = CapturedLog::messages(QStringLiteral("NaiveSearch"), LogLevel::Debug);
     const QString rootLine = QStringLiteral("can't read directory, no permissions. directory=") + locked.url().toString();
     const QString innerLine = QStringLiteral("can't read directory, no permissions. directory=") +
                               FileUrl::fromPathBytes(tree + "/open/closed").toString();
     if (debug.count(rootLine) != 1 || debug.count(innerLine) != 1)
         std::_Exit(13);
+    // A package the walk does not enter is not reported, readable or not.
+    if (debug.filter(QStringLiteral("Locked.app")).size() != 0)
+        std::_Exit(14);
     std::_Exit(0);
 }
 
@@ -436,8 +437,11 @@ TEST_F(SearchEngineTest, UnreadableFoldersArePassedOverWithOneLineEach)
     file("open/z");
     folder("open/closed");
     file("open/closed/never-seen");
+    folder("open/Locked.app");
+    file("open/Locked.app/never-seen");
     ASSERT_EQ(::chmod(at("locked").constData(), 0700), 0);
     ASSERT_EQ(::chmod(at("open/closed").constData(), 0700), 0);
+    ASSERT_EQ(::chmod(at("open/Locked.app").constData(), 0700), 0);
     const QByteArray top = QByteArray(TARROWIN_TEST_SCRATCH);
     for (QByteArray up = tree; up.startsWith(top); up = up.left(up.lastIndexOf('/')))
         ::chmod(up.constData(), 0755);
