@@ -96,6 +96,10 @@ void MainThread::post(std::function<void()> work) {
         const std::lock_guard lock(box.mutex);
         box.work.push_back(std::move(work));
     }
+    // Qt guards its queue of posted events with a lock the thread sanitizer cannot see; posts from several
+    // threads at once are ordered by one of ours, so it sees them in turn.
+    static std::mutex posting;
+    const std::lock_guard lock(posting);
     QCoreApplication::postEvent(reader, announcement);
 }
 

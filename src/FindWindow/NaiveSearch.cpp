@@ -8,6 +8,7 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -32,7 +33,6 @@ struct LinuxDirent64 {
     char d_name[1];
 };
 
-constexpr size_t listingBufferSize = 128 * 1024;
 // Folders keep their descriptor open for their subfolders to be opened relative to them; past this many open
 // at once, subfolders are opened by their path instead.
 constexpr int descriptorBudget = 256;
@@ -77,6 +77,9 @@ struct NaiveSearch::Folder {
     std::shared_ptr<Descriptor> parent;
     QByteArray name;
     bool isRoot = false;
+    // What the parent's listing told of the folder, for its own attributes once it is opened.
+    bool listedHidden = false;
+    bool hasSidecar = false;
 
     std::atomic<bool> claimed{false};
     std::atomic<bool> queued{false};
@@ -121,17 +124,28 @@ void NaiveSearch::doSearch()
     start->url = root.url();
     start->isRoot = true;
     std::vector<std::shared_ptr<Folder>> stack{start};
+    // The first matches go at once, so the window shows them while the walk goes on.
+    m_lastSent = Clock::time_point();
+    // The texts of trace lines cost more than a folder's listing.
+    const bool tracing = log.handler().logLevel() <= LogLevel::Trace;
     while (!stack.empty()) {
         const std::shared_ptr<Folder> folder = std::move(stack.back());
         stack.pop_back();
-        log.trace(QStringLiteral("current directory: ") + folder->url.toString());
+        if (tracing)
+            log.trace(QStringLiteral("current directory: ") + folder->url.toString());
         Listing& listing = listingOf(*folder);
         report(*folder, listing);
+        if (!m_pending.empty() && (m_pending.size() >= mergedBatchSize || Clock::now() - m_lastSent >= mergedBatchInterval))
+            sendPending();
+        const size_t pushed = stack.size();
         stack.insert(stack.end(), listing.subfolders.begin(), listing.subfolders.end());
         if (stack.empty() || cancellation.isCancellationRequested())
             break;
-        readAheadOf(stack);
+        // Only what was just pushed: every folder below it on the stack went to the readers when it was pushed.
+        // The top of the stack goes last, so the readers, taking the last queued first, read it first.
+        readAhead(stack.begin() + static_cast<std::ptrdiff_t>(pushed), stack.end(), false);
     }
+    sendPending();
 }
 
 NaiveSearch::Listing& NaiveSearch::listingOf(Folder& folder)
@@ -145,35 +159,65 @@ NaiveSearch::Listing& NaiveSearch::listingOf(Folder& folder)
         std::unique_lock lock(folder.mutex);
         folder.ready.wait(lock, [&folder] { return folder.done; });
     }
+
     return folder.listing;
 }
 
-void NaiveSearch::readAheadOf(const std::vector<std::shared_ptr<Folder>>& stack)
+bool NaiveSearch::claimForReading(const std::shared_ptr<Folder>& folder, bool withinBudget)
 {
-    const size_t first = stack.size() > size_t(readAheadDepth) ? stack.size() - size_t(readAheadDepth) : 0;
-    for (size_t index = stack.size(); index-- > first;)
-        readAhead(stack[index]);
-}
-
-void NaiveSearch::readAhead(const std::shared_ptr<Folder>& folder)
-{
-    if (folder->claimed.load() || m_ahead.load() >= readAheadBudget || folder->queued.exchange(true))
-        return;
+    // The folders at the top of the walk's stack are needed next and always go to the readers; only the
+    // readers' own descent is held to the budget.
+    // Looked at before it is changed: the walk asks this of the same folders time and again, and a write would
+    // take the folder's memory from the reader listing it.
+    if (folder->claimed.load(std::memory_order_relaxed) || folder->queued.load(std::memory_order_relaxed) ||
+        (withinBudget && m_ahead.load(std::memory_order_relaxed) >= readAheadBudget) || folder->queued.exchange(true))
+        return false;
     m_ahead.fetch_add(1);
-    SearchQueue::readers().start([self = shared_from_this(), folder] {
-        if (self->cancellation.isCancellationRequested() || folder->claimed.exchange(true))
-            return;
-        self->list(*folder);
-        folder->finish();
-        // The readers go on below what they read, the subfolder the walk takes first first, so the walk finds
-        // whole subtrees listed while it sends the batches in its own order.
-        const auto& subfolders = folder->listing.subfolders;
-        for (auto next = subfolders.rbegin(); next != subfolders.rend(); ++next)
-            self->readAhead(*next);
-    });
+    return true;
 }
 
-void NaiveSearch::report(const Folder& folder, Listing& listing) const
+void NaiveSearch::readAhead(FolderIterator begin, FolderIterator end, bool withinBudget)
+{
+    // One hold of the readers' lock for all of them: the walk and every reader queue folders all the time.
+    std::vector<std::function<void()>> work;
+    for (auto folder = begin; folder != end; ++folder) {
+        if (claimForReading(*folder, withinBudget))
+            work.emplace_back([self = shared_from_this(), next = *folder] { self->readBelow(next); });
+    }
+    SearchQueue::readers().start(std::move(work));
+}
+
+void NaiveSearch::readBelow(std::shared_ptr<Folder> folder)
+{
+    while (folder) {
+        if (cancellation.isCancellationRequested() || folder->claimed.exchange(true))
+            return;
+        list(*folder);
+        folder->finish();
+        // The readers go on below what they read, so the walk finds whole subtrees listed while it sends the
+        // batches in its own order: the subfolder the walk takes first is read next on this thread, and the
+        // others are queued, the one the walk takes soonest last.
+        const auto& subfolders = folder->listing.subfolders;
+        std::shared_ptr<Folder> next;
+        if (!subfolders.empty() && claimForReading(subfolders.back(), true))
+            next = subfolders.back();
+        if (subfolders.size() > 1)
+            readAhead(subfolders.begin(), subfolders.end() - 1, true);
+        folder = std::move(next);
+    }
+}
+
+void NaiveSearch::sendPending()
+{
+    m_lastSent = Clock::now();
+    // A batch of a search that was ended meanwhile could reach a search started after it.
+    if (m_pending.empty() || cancellation.isCancellationRequested())
+        return;
+    core->send(SearchResultsUpdated(std::move(m_pending), false, m_search));
+    m_pending.clear();
+}
+
+void NaiveSearch::report(const Folder& folder, Listing& listing)
 {
     if (listing.outcome == Listing::Outcome::failed) {
         if (listing.error == EACCES || listing.error == EPERM) {
@@ -187,10 +231,16 @@ void NaiveSearch::report(const Folder& folder, Listing& listing) const
     // A batch of a search that was ended meanwhile could reach a search started after it.
     if (listing.matches.empty() || cancellation.isCancellationRequested())
         return;
-    log.debug(QStringLiteral("found matches. parent=") + folder.url.toString() + QStringLiteral(" count=") +
-              QString::number(listing.matches.size()));
-    // The walk is done with the folder's matches once they are sent.
-    core->send(SearchResultsUpdated(std::move(listing.matches), false, m_search));
+    if (log.handler().logLevel() <= LogLevel::Debug) {
+        log.debug(QStringLiteral("found matches. parent=") + folder.url.toString() + QStringLiteral(" count=") +
+                  QString::number(listing.matches.size()));
+    }
+    // The walk is done with the folder's matches once they are taken.
+    if (m_pending.empty())
+        m_pending = std::move(listing.matches);
+    else
+        m_pending.insert(m_pending.end(), std::make_move_iterator(listing.matches.begin()),
+                         std::make_move_iterator(listing.matches.end()));
 }
 
 void NaiveSearch::list(Folder& folder) const
@@ -205,9 +255,17 @@ void NaiveSearch::list(Folder& folder) const
     }
     const int openError = errno;
     folder.parent.reset();
+    // Whether to go in is decided on the open folder, whose attributes it reads without a lookup of its path;
+    // one that cannot be opened is asked by its path, so a folder the walk would not enter is not reported.
+    const auto mayRecurse = [this, &folder](int descriptor) {
+        return folder.isRoot ||
+               shouldRecurse(SearchItem(SearchItem::Opened{descriptor, folder.path, folder.listedHidden, folder.hasSidecar}));
+    };
     if (opened < 0) {
-        listing.outcome = Listing::Outcome::failed;
-        listing.error = openError;
+        if (mayRecurse(-1)) {
+            listing.outcome = Listing::Outcome::failed;
+            listing.error = openError;
+        }
         return;
     }
     auto descriptor = std::make_shared<Descriptor>(opened, m_openDescriptors);
@@ -217,6 +275,8 @@ void NaiveSearch::list(Folder& folder) const
         listing.error = errno;
         return;
     }
+    if (!mayRecurse(opened))
+        return;
     const dev_t rootDevice = folder.isRoot ? status.st_dev : m_rootDevice;
     if (folder.isRoot)
         m_rootDevice = status.st_dev;
@@ -225,60 +285,105 @@ void NaiveSearch::list(Folder& folder) const
     readEntries(folder, descriptor, listing);
 }
 
-void NaiveSearch::readEntries(Folder& folder, const std::shared_ptr<Descriptor>& descriptor, Listing& listing) const
+// Reads the whole folder before testing an entry, so the names of the sidecars are known first. Gives the
+// bytes read; the buffer only grows, and is never cleared, which would cost more than the reading.
+std::optional<size_t> NaiveSearch::readAll(int descriptor, std::vector<char>& entries, Listing& listing) const
 {
-    thread_local std::vector<char> buffer(listingBufferSize);
-    const SearchItem::Folder listed(descriptor->get(), folder.path);
-    const QByteArray prefix = folder.path == "/" ? folder.path : folder.path + '/';
-    FileSystem& fileSystem = FileSystems::defaultSystem();
-    // Subfolders open relative to this folder while descriptors last.
-    const bool keepDescriptor = m_openDescriptors.load() <= descriptorBudget;
+    constexpr size_t chunk = 64 * 1024;
+    size_t used = 0;
     for (;;) {
-        const long got = ::syscall(SYS_getdents64, descriptor->get(), buffer.data(), buffer.size());
+        if (entries.size() < used + chunk)
+            entries.resize(std::max(used + chunk, entries.size() * 2));
+        const long got = ::syscall(SYS_getdents64, descriptor, entries.data() + used, entries.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             listing = Listing{Listing::Outcome::failed, errno, {}, {}};
-            return;
+            return std::nullopt;
         }
         if (got == 0)
-            break;
-        for (long offset = 0; offset < got;) {
-            const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer.data() + offset);
+            return used;
+        used += static_cast<size_t>(got);
+    }
+}
+
+void NaiveSearch::readEntries(Folder& folder, const std::shared_ptr<Descriptor>& descriptor, Listing& listing) const
+{
+    thread_local std::vector<char> buffer;
+    std::vector<char>& entries = buffer;
+    const std::optional<size_t> used = readAll(descriptor->get(), entries, listing);
+    if (!used)
+        return;
+    const auto forEachEntry = [&entries, size = *used](auto&& visit) {
+        for (size_t offset = 0; offset < size;) {
+            const auto* entry = reinterpret_cast<const LinuxDirent64*>(entries.data() + offset);
             offset += entry->d_reclen;
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
-            const std::string_view nameView(name, std::strlen(name));
-            const SearchItem item(listed, nameView, entry->d_type);
-            // Hidden entries are not listed at all when only visible items are wanted.
-            if (invisibilityCriteria == false && item.isHidden())
-                continue;
-            const QByteArray nameBytes = QByteArray::fromRawData(name, static_cast<qsizetype>(nameView.size()));
-            const std::optional<bool> isDirectory = item.isDirectory();
-            if (filter.test(item)) {
-                bool urlIsFolder = isDirectory == true;
-                if (item.isSymbolicLink() == true) {
-                    struct stat target {};
-                    urlIsFolder = ::fstatat(descriptor->get(), name, &target, 0) == 0 && S_ISDIR(target.st_mode);
-                }
-                if (const auto url = folder.url.appending(nameBytes, urlIsFolder))
-                    listing.matches.emplace_back(fileSystem, *url);
-            }
-            if (isDirectory != true && isDirectory.has_value())
-                continue;
-            if (!shouldRecurse(item))
-                continue;
-            auto subfolder = std::make_shared<Folder>();
-            subfolder->path = prefix + nameBytes;
-            if (m_boundary->isRefusedMountPoint(subfolder->path))
-                continue;
-            subfolder->url = *folder.url.appending(nameBytes, true);
-            subfolder->name = QByteArray(name, static_cast<qsizetype>(nameView.size()));
-            if (keepDescriptor)
-                subfolder->parent = descriptor;
-            listing.subfolders.push_back(std::move(subfolder));
+            if (!visit(entry, std::string_view(name, std::strlen(name))))
+                return;
         }
+    };
+    QSet<QByteArray> sidecars;
+    forEachEntry([&sidecars](const LinuxDirent64*, std::string_view name) {
+        if (name.size() > 2 && name[0] == '.' && name[1] == '_')
+            sidecars.insert(QByteArray(name.data() + 2, static_cast<qsizetype>(name.size() - 2)));
+        return true;
+    });
+    SearchItem::Folder listed(descriptor->get(), folder.path);
+    listed.setSidecarNames(sidecars);
+    const QByteArray prefix = folder.path == "/" ? folder.path : folder.path + '/';
+    FileSystem& fileSystem = FileSystems::defaultSystem();
+    // Subfolders open relative to this folder while descriptors last.
+    const bool keepDescriptor = m_openDescriptors.load() <= descriptorBudget;
+    bool cancelled = false;
+    forEachEntry([&](const LinuxDirent64* entry, std::string_view nameView) {
+        // A folder of many names whose pattern runs into its time limit keeps a walk busy for minutes:
+        // Stop must not wait for the folder's end. What the folder found so far is never sent.
+        if (cancellation.isCancellationRequested()) {
+            cancelled = true;
+            return false;
+        }
+        const char* name = entry->d_name;
+        const SearchItem item(listed, nameView, entry->d_type);
+        // Hidden entries are not listed at all when only visible items are wanted.
+        if (invisibilityCriteria == false && item.isHidden())
+            return true;
+        const QByteArray nameBytes = QByteArray::fromRawData(name, static_cast<qsizetype>(nameView.size()));
+        const std::optional<bool> isDirectory = item.isDirectory();
+        if (filter.test(item)) {
+            bool urlIsFolder = isDirectory == true;
+            if (item.isSymbolicLink() == true) {
+                struct stat target {};
+                urlIsFolder = ::fstatat(descriptor->get(), name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+            }
+            if (const auto url = folder.url.appending(nameBytes, urlIsFolder))
+                listing.matches.emplace_back(fileSystem, *url);
+        }
+        if (!isDirectory) {
+            (void)shouldRecurse(item); // says why the entry is passed over
+            return true;
+        }
+        if (!*isDirectory)
+            return true;
+        auto subfolder = std::make_shared<Folder>();
+        subfolder->path = prefix + nameBytes;
+        if (m_boundary->isRefusedMountPoint(subfolder->path))
+            return true;
+        subfolder->url = *folder.url.appending(nameBytes, true);
+        subfolder->name = QByteArray(name, static_cast<qsizetype>(nameView.size()));
+        // The parent's ".hidden" is read only when visibility decides where the walk goes.
+        subfolder->listedHidden = invisibilityCriteria.has_value() && listed.lists(nameView);
+        subfolder->hasSidecar = listed.hasSidecar(nameView) == true;
+        if (keepDescriptor)
+            subfolder->parent = descriptor;
+        listing.subfolders.push_back(std::move(subfolder));
+        return true;
+    });
+    if (cancelled) {
+        listing = Listing{Listing::Outcome::listed, 0, {}, {}};
+        return;
     }
     listing.outcome = Listing::Outcome::listed;
 }
@@ -300,6 +405,8 @@ bool NaiveSearch::shouldRecurse(const SearchItem& item) const
     const bool hidden = invisibilityCriteria.has_value() && item.isHidden();
     if (invisibilityCriteria && *invisibilityCriteria != hidden)
         return false;
+    if (log.handler().logLevel() > LogLevel::Trace)
+        return true;
     log.trace(QStringLiteral("recursing into directory based on visibility. item=") +
               FileUrl::fromBytesExactly(item.path() + '/').toString() +
               QStringLiteral(" isHidden=") + textOf(hidden) + QStringLiteral(" visibiltyCriteria=") +

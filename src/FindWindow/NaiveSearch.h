@@ -9,6 +9,7 @@
 #include "Utilities/Predicate.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,10 +38,14 @@ public:
     // visibility is what the criteria ask for.
     bool shouldRecurse(const SearchItem& item) const;
 
-    // How many folders at the top of its stack the walk hands to the readers, and how many folders may be
-    // queued for or read by them and not yet taken by the walk.
-    static constexpr int readAheadDepth = 32;
+    // How many folders the readers may queue for themselves or read, below the folders the walk has pushed,
+    // and not yet taken by the walk.
     static constexpr int readAheadBudget = 1024;
+    // The matches of the folders walked one after the other go to the store together, in the walk's order,
+    // once there are this many or this long after the last batch, and when the walk ends: a batch per folder
+    // costs the store and the window more than the walk itself when most items match.
+    static constexpr size_t mergedBatchSize = 4096;
+    static constexpr std::chrono::milliseconds mergedBatchInterval{25};
 
 private:
     struct Folder;
@@ -48,11 +53,15 @@ private:
     class Descriptor;
 
     void list(Folder& folder) const;
+    std::optional<size_t> readAll(int descriptor, std::vector<char>& entries, Listing& listing) const;
     void readEntries(Folder& folder, const std::shared_ptr<Descriptor>& descriptor, Listing& listing) const;
-    void readAheadOf(const std::vector<std::shared_ptr<Folder>>& stack);
-    void readAhead(const std::shared_ptr<Folder>& folder);
+    bool claimForReading(const std::shared_ptr<Folder>& folder, bool withinBudget);
+    using FolderIterator = std::vector<std::shared_ptr<Folder>>::const_iterator;
+    void readAhead(FolderIterator begin, FolderIterator end, bool withinBudget);
+    void readBelow(std::shared_ptr<Folder> folder);
     Listing& listingOf(Folder& folder);
-    void report(const Folder& folder, Listing& listing) const;
+    void report(const Folder& folder, Listing& listing);
+    void sendPending();
 
     Logger log;
     Path root;
@@ -69,6 +78,10 @@ private:
     mutable dev_t m_rootDevice = 0;
     mutable std::atomic<int> m_openDescriptors{0};
     std::atomic<int> m_ahead{0};
+    using Clock = std::chrono::steady_clock;
+    // The walk's own, touched by its thread alone.
+    std::vector<Path> m_pending;
+    Clock::time_point m_lastSent;
 };
 
 } // namespace tarrowin

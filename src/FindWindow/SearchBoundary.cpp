@@ -16,10 +16,11 @@ bool SearchBoundary::mayEnter(const FolderIdentity& folder, dev_t rootDevice)
 {
     if (folder.device != rootDevice && m_refusedDevices.contains(folder.device))
         return false;
-    const std::lock_guard lock(m_mutex);
-    if (m_visited.contains(folder))
+    Shard& shard = m_shards[qHash(folder) % shardCount];
+    const std::lock_guard lock(shard.mutex);
+    if (shard.visited.contains(folder))
         return false;
-    m_visited.insert(folder);
+    shard.visited.insert(folder);
     return true;
 }
 

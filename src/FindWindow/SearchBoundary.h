@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 
+#include <array>
 #include <mutex>
 
 namespace tarrowin {
@@ -29,8 +30,14 @@ public:
 private:
     QSet<QByteArray> m_refusedMountPoints;
     QSet<dev_t> m_refusedDevices;
-    std::mutex m_mutex;
-    QSet<FolderIdentity> m_visited;
+    // Every reader of every walk of the search asks for each folder it lists: the visited folders are kept in
+    // shards, each under its own lock, so the readers seldom wait for one another.
+    struct Shard {
+        std::mutex mutex;
+        QSet<FolderIdentity> visited;
+    };
+    static constexpr size_t shardCount = 32;
+    std::array<Shard, shardCount> m_shards;
 };
 
 } // namespace tarrowin

@@ -41,7 +41,23 @@ bool SearchItem::Folder::lists(std::string_view name) const
            m_hiddenNames->contains(QByteArray::fromRawData(name.data(), static_cast<qsizetype>(name.size())));
 }
 
+std::optional<bool> SearchItem::Folder::hasSidecar(std::string_view name) const
+{
+    if (!m_sidecarNames)
+        return std::nullopt;
+    return !m_sidecarNames->isEmpty() &&
+           m_sidecarNames->contains(QByteArray::fromRawData(name.data(), static_cast<qsizetype>(name.size())));
+}
+
 SearchItem::SearchItem(const FileUrl& url) : m_ownPath(url.pathBytes())
+{
+    const qsizetype slash = m_ownPath.lastIndexOf('/');
+    m_name = std::string_view(m_ownPath.constData() + slash + 1, static_cast<size_t>(m_ownPath.size() - slash - 1));
+}
+
+SearchItem::SearchItem(const Opened& folder)
+    : m_ownPath(folder.path), m_typeKnown(true), m_type(S_IFDIR), m_descriptor(folder.descriptor),
+      m_listedHidden(folder.listedHidden), m_hasSidecar(folder.hasSidecar)
 {
     const qsizetype slash = m_ownPath.lastIndexOf('/');
     m_name = std::string_view(m_ownPath.constData() + slash + 1, static_cast<size_t>(m_ownPath.size() - slash - 1));
@@ -102,7 +118,9 @@ quint16 SearchItem::finderFlags() const
     const QByteArray itemPath = path();
     const QByteArray attribute = QByteArray("user.") + FinderInfo::attributeName;
     unsigned char record[FinderInfo::recordSize] = {};
-    const ssize_t got = ::lgetxattr(itemPath.constData(), attribute.constData(), record, sizeof record);
+    const ssize_t got = m_descriptor >= 0
+                            ? ::fgetxattr(m_descriptor, attribute.constData(), record, sizeof record)
+                            : ::lgetxattr(itemPath.constData(), attribute.constData(), record, sizeof record);
     if (got >= 0) {
         m_finderFlags = static_cast<quint16>((got > 8 ? record[8] << 8 : 0) | (got > 9 ? record[9] : 0));
     } else if (errno == ERANGE || ((errno == ENODATA || errno == ENOTSUP) && hasSidecar())) {
@@ -116,6 +134,12 @@ quint16 SearchItem::finderFlags() const
 
 bool SearchItem::hasSidecar() const
 {
+    if (m_hasSidecar)
+        return *m_hasSidecar;
+    if (m_folder) {
+        if (const auto known = m_folder->hasSidecar(m_name))
+            return *known;
+    }
     const std::string sidecar = "._" + std::string(m_name);
     if (m_folder)
         return ::faccessat(m_folder->descriptor(), sidecar.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0;
@@ -130,7 +154,9 @@ bool SearchItem::isHidden() const
         return true;
     if (!type())
         return false;
-    const bool listed = m_folder ? m_folder->lists(m_name) : HiddenFlag::isListed(m_ownPath);
+    const bool listed = m_listedHidden ? *m_listedHidden
+                        : m_folder     ? m_folder->lists(m_name)
+                                       : HiddenFlag::isListed(m_ownPath);
     return listed || (finderFlags() & FinderInfo::invisibleFlag) != 0;
 }
 

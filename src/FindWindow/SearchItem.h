@@ -24,17 +24,33 @@ public:
         int descriptor() const { return m_descriptor; }
         const QByteArray& path() const { return m_path; }
         bool lists(std::string_view name) const;
+        // The walk has read the whole listing before it tests an entry, so it knows which entries have an
+        // AppleDouble sidecar ("._" + name) without asking the file system for each one.
+        void setSidecarNames(QSet<QByteArray> sidecars) { m_sidecarNames = std::move(sidecars); }
+        std::optional<bool> hasSidecar(std::string_view name) const;
 
     private:
         int m_descriptor;
         QByteArray m_path;
         mutable std::optional<QSet<QByteArray>> m_hiddenNames;
+        std::optional<QSet<QByteArray>> m_sidecarNames;
+    };
+
+    // A folder a walk has opened to list it, with what its parent's listing told of it: its attributes are
+    // read through its own descriptor, without a lookup of its path (by the path when the descriptor is -1,
+    // for a folder that could not be opened).
+    struct Opened {
+        int descriptor;
+        QByteArray path; // without a trailing "/"
+        bool listedHidden; // in the parent's ".hidden"
+        bool hasSidecar;
     };
 
     // Every fact is read through the URL's path.
     SearchItem(const FileUrl& url); // NOLINT: the criteria test item URLs
     // An entry of the folder; `entryType` is the listing's d_type (DT_UNKNOWN when it told nothing).
     SearchItem(const Folder& folder, std::string_view name, unsigned char entryType);
+    explicit SearchItem(const Opened& folder);
 
     SearchItem(const SearchItem&) = delete;
     SearchItem& operator=(const SearchItem&) = delete;
@@ -70,6 +86,10 @@ private:
     mutable bool m_typeKnown = false;
     mutable std::optional<mode_t> m_type;
     mutable std::optional<quint16> m_finderFlags;
+    // Of an opened folder.
+    int m_descriptor = -1;
+    std::optional<bool> m_listedHidden;
+    std::optional<bool> m_hasSidecar;
 };
 
 } // namespace tarrowin

@@ -14,8 +14,11 @@ SearchQueue& SearchQueue::walks()
 
 SearchQueue& SearchQueue::readers()
 {
-    static auto* const queue =
-        new SearchQueue("search-readers", std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 12));
+    // A walk goes depth first, and so do the readers: the folder queued last is the one the walk needs soonest.
+    // Half the processors: more readers only fight over the folders and the lock and take the processor the
+    // walk itself needs.
+    static auto* const queue = new SearchQueue(
+        "search-readers", std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 6), Order::lastQueuedFirst);
     return *queue;
 }
 
@@ -25,23 +28,39 @@ SearchQueue& SearchQueue::completions()
     return *queue;
 }
 
-SearchQueue::SearchQueue(std::string name, int maximumThreads) : m_name(std::move(name)), m_maximumThreads(maximumThreads) {}
+SearchQueue::SearchQueue(std::string name, int maximumThreads, Order order)
+    : m_name(std::move(name)), m_maximumThreads(maximumThreads), m_order(order)
+{
+}
 
 void SearchQueue::start(std::function<void()> work)
 {
-    bool spawn = false;
+    std::vector<std::function<void()>> one;
+    one.push_back(std::move(work));
+    start(std::move(one));
+}
+
+void SearchQueue::start(std::vector<std::function<void()>> work)
+{
+    if (work.empty())
+        return;
+    int spawn = 0;
+    int wake = 0;
     {
         const std::lock_guard lock(m_mutex);
-        m_work.push_back(std::move(work));
-        if (static_cast<int>(m_work.size()) > m_idle && m_threads < m_maximumThreads) {
-            ++m_threads;
-            spawn = true;
-        }
+        for (auto& piece : work)
+            m_work.push_back(std::move(piece));
+        const int waiting = static_cast<int>(m_work.size());
+        wake = std::min(m_idle, static_cast<int>(work.size()));
+        spawn = std::clamp(waiting - m_idle, 0, m_maximumThreads - m_threads);
+        m_threads += spawn;
     }
-    if (spawn)
+    for (int thread = 0; thread < spawn; ++thread)
         std::thread([this] { serve(); }).detach();
-    else
+    if (wake == 1)
         m_arrived.notify_one();
+    else if (wake > 1)
+        m_arrived.notify_all();
 }
 
 void SearchQueue::serve()
@@ -55,8 +74,13 @@ void SearchQueue::serve()
             ++m_idle;
             m_arrived.wait(lock, [this] { return !m_work.empty(); });
             --m_idle;
-            next = std::move(m_work.front());
-            m_work.pop_front();
+            if (m_order == Order::firstQueuedFirst) {
+                next = std::move(m_work.front());
+                m_work.pop_front();
+            } else {
+                next = std::move(m_work.back());
+                m_work.pop_back();
+            }
         }
         next();
     }

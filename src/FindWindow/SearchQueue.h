@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace tarrowin {
 
@@ -22,17 +23,23 @@ public:
     // Where a search's completion runs once every walk has ended.
     static SearchQueue& completions();
 
-    SearchQueue(std::string name, int maximumThreads);
+    // Which waiting piece a thread that comes free takes: the first queued, or the last.
+    enum class Order { firstQueuedFirst, lastQueuedFirst };
+
+    SearchQueue(std::string name, int maximumThreads, Order order = Order::firstQueuedFirst);
     SearchQueue(const SearchQueue&) = delete;
     SearchQueue& operator=(const SearchQueue&) = delete;
 
     void start(std::function<void()> work);
+    // Several pieces under one hold of the queue's lock, for callers that queue many at a time.
+    void start(std::vector<std::function<void()>> work);
 
 private:
     void serve();
 
     const std::string m_name;
     const int m_maximumThreads;
+    const Order m_order;
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::deque<std::function<void()>> m_work;

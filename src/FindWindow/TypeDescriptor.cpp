@@ -18,6 +18,10 @@ Predicate<SearchItem> TypeDescriptor::asPredicate() const
     case FileKind::alias:
         return Predicate<SearchItem>([negated = file.negated](const SearchItem& item) { return item.isAliasFile() != negated; });
     case FileKind::normal:
+        // Any item that is not a folder, links to folders included since links are not followed; an item
+        // that cannot be read is neither.
+        return Predicate<SearchItem>(
+            [negated = file.negated](const SearchItem& item) { return (item.isDirectory() == false) != negated; });
     case FileKind::app:
     case FileKind::document:
     case FileKind::video:

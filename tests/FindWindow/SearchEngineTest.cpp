@@ -2,11 +2,13 @@
 #include "FindWindow/NaiveSearch.h"
 #include "FindWindow/SearchBoundary.h"
 #include "FindWindow/SearchGroup.h"
+#include "Platform/AppleDoubleBuilder.h"
 #include "Utilities/CapturedLog.h"
 
 #include <QDir>
 
 #include <sys/mount.h>
+#include <sys/xattr.h>
 
 #include <thread>
 
@@ -22,7 +24,7 @@ protected:
     QStringList lines(const char* label, LogLevel level) const { return CapturedLog::messages(QString::fromLatin1(label), level); }
 };
 
-TEST_F(SearchEngineTest, AFolderSendsOneBatchOfItsMatchesInListingOrderAndSubfoldersGoLastFirst)
+TEST_F(SearchEngineTest, MatchesArriveInListingOrderFirstAtOnceAndSubfoldersGoLastFirst)
 {
     for (const char* name : {"a-match", "b", "c-match", "d", "e", "f-match", "g", "h", "i", "j"})
         file(name);
@@ -44,7 +46,10 @@ TEST_F(SearchEngineTest, AFolderSendsOneBatchOfItsMatchesInListingOrderAndSubfol
         else if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'C')
             subfolders.append(name);
     }
-    ASSERT_EQ(recorder.batches.size(), 4u);
+    // The first folder with matches sends them at once; the others' may be merged, never split or reordered.
+    ASSERT_GE(recorder.batches.size(), 2u);
+    ASSERT_LE(recorder.batches.size(), 4u);
+    EXPECT_EQ(recorder.batches.front().paths.size(), 3u);
     EXPECT_EQ(recorder.foundBelow(tree, identity).mid(0, 3), topMatches);
     // Depth first, the folder listed last walked first.
     QList<QByteArray> expectedOrder;
@@ -63,6 +68,22 @@ TEST_F(SearchEngineTest, AFolderSendsOneBatchOfItsMatchesInListingOrderAndSubfol
         QStringLiteral("attempting search on path. path=") + QString::fromUtf8(tree) + QStringLiteral(" fileSystem=")));
     EXPECT_TRUE(lines("NaiveSearch", LogLevel::Debug).contains(
         QStringLiteral("found matches. parent=") + pathOf("").url().toString() + QStringLiteral(" count=3")));
+}
+
+TEST_F(SearchEngineTest, TheMatchesOfManyFoldersGoToTheStoreInFewBatches)
+{
+    // A batch per folder costs the store and the window more than the walk when most items match.
+    constexpr int folders = 300;
+    for (int index = 0; index < folders; ++index) {
+        const QByteArray name = "folder-" + QByteArray::number(index);
+        folder(name);
+        file(name + "/match");
+    }
+    auto store = storeFor({pathOf("")}, nameContains(QStringLiteral("match")));
+    SearchRecorder recorder(store);
+    const quint64 identity = search(store, recorder);
+    EXPECT_EQ(recorder.found(identity).size(), size_t(folders));
+    EXPECT_LT(recorder.batches.size(), size_t(folders / 10));
 }
 
 TEST_F(SearchEngineTest, TheRootIsNeverAMatchAndEveryItemIsFoundOnce)
@@ -116,6 +137,85 @@ TEST_F(SearchEngineTest, PackagesAreEnteredOnlyWithTheirContentsAndMatchEitherWa
         const QList<QByteArray> expected =
             include ? QList<QByteArray>{"Tool.app", "Tool.app/tool-inside"} : QList<QByteArray>{"Tool.app"};
         EXPECT_EQ(found, expected);
+    }
+}
+
+// The Finder information record with the flags, as a folder's own attribute or its AppleDouble sidecar holds it.
+QByteArray finderInfoWith(quint16 flags)
+{
+    QByteArray record(32, '\0');
+    record[8] = char(flags >> 8);
+    record[9] = char(flags & 0xff);
+    return record;
+}
+
+TEST_F(SearchEngineTest, FinderFlagsOfFoldersAndFilesCountWhetherTheItemOrItsSidecarHoldsThem)
+{
+    // The walk reads a folder's flags through the folder it has opened and knows the sidecars from the whole
+    // listing; what it finds must not differ from what the item's own attribute or sidecar says.
+    constexpr quint16 bundle = 0x2000, alias = 0x8000, invisible = 0x4000, stationery = 0x0800;
+    const auto sidecar = [this](const QByteArray& name, quint16 flags) {
+        const QByteArray bytes = appleDoubleBytes(finderInfoWith(flags), {});
+        const int descriptor = ::open(at("._" + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_EQ(::write(descriptor, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(descriptor);
+    };
+    const auto ownFlags = [this](const QByteArray& name, quint16 flags) {
+        const QByteArray record = finderInfoWith(flags);
+        ASSERT_EQ(::setxattr(at(name).constData(), "user.com.apple.FinderInfo", record.constData(), 32, 0), 0);
+    };
+    for (const char* name : {"plain", "Bundle", "SidecarBundle", "Alias", "SidecarAlias", "Invisible", "SidecarInvisible", "Listed"}) {
+        folder(name);
+        file(QByteArray(name) + "/inside");
+    }
+    ownFlags("Bundle", bundle);
+    sidecar("SidecarBundle", bundle);
+    ownFlags("Alias", alias);
+    sidecar("SidecarAlias", alias);
+    ownFlags("Invisible", invisible);
+    sidecar("SidecarInvisible", invisible);
+    {
+        const int descriptor = ::open(at(".hidden").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_EQ(::write(descriptor, "Listed\n", 7), 7);
+        ::close(descriptor);
+    }
+    // Enough pads that some are listed before their sidecars and some after.
+    QList<QByteArray> pads;
+    for (int index = 0; index < 24; ++index) {
+        const QByteArray pad = "pad-" + QByteArray::number(index);
+        file(pad);
+        if (index % 2)
+            sidecar(pad, stationery);
+        else
+            ownFlags(pad, stationery);
+        pads.append(pad);
+    }
+    file("not-a-pad");
+    sidecar("not-a-pad", 0);
+
+    struct Row {
+        const char* what;
+        SearchDescriptor criteria;
+        QList<QByteArray> found;
+    };
+    SearchDescriptor visibleInside = nameContains(QStringLiteral("inside"));
+    visibleInside.invisible = false;
+    SearchDescriptor pad;
+    pad.type = TypeDescriptor::file(FileKind::stationery, false);
+    pad.invisible = false;
+    std::sort(pads.begin(), pads.end());
+    const std::vector<Row> rows = {
+        {"packages and aliases are not entered", nameContains(QStringLiteral("inside")),
+         {"Invisible/inside", "Listed/inside", "SidecarInvisible/inside", "plain/inside"}},
+        {"hidden folders are not entered for visible items", visibleInside, {"plain/inside"}},
+        {"stationery from the item or its sidecar", pad, pads},
+    };
+    for (const Row& row : rows) {
+        auto store = storeFor({pathOf("")}, row.criteria);
+        SearchRecorder recorder(store);
+        QList<QByteArray> found = recorder.foundBelow(tree, search(store, recorder));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, row.found) << row.what;
     }
 }
 
@@ -261,8 +361,39 @@ TEST_F(SearchEngineTest, AnEntryThatCannotBeExaminedIsPassedOverAlone)
                                      FileUrl::fromBytesExactly(at("vanished")).toString()));
 }
 
+TEST_F(SearchEngineTest, StopTakesEffectInTheMiddleOfALargeFolder)
+{
+    // A test that is slow on every name (as a pattern running into its time limit is) must not hold the walk
+    // until the folder's end: the walk looks at its token between entries as well as between folders.
+    constexpr int names = 3000;
+    for (int index = 0; index < names; ++index)
+        file("name-" + QByteArray::number(index));
+    for (const char* name : {"A", "B"}) {
+        folder(name);
+        file(QByteArray(name) + "/inside");
+    }
+    constexpr int cancelAt = 10;
+    const auto store = storeFor({}, SearchDescriptor());
+    SearchRecorder recorder(store);
+    CancellationToken token;
+    auto tested = std::make_shared<std::atomic<int>>(0);
+    const Predicate<SearchItem> slowTest([token, tested](const SearchItem&) {
+        if (tested->fetch_add(1) + 1 == cancelAt)
+            token.cancel();
+        return true;
+    });
+    const auto walk = std::make_shared<NaiveSearch>(pathOf(""), slowTest, std::make_shared<SearchGroup>(), token, store,
+                                                    std::make_shared<SearchBoundary>(QList<Mount>()), 0);
+    walk->run(SearchDescriptor());
+    EXPECT_GE(tested->load(), cancelAt);
+    EXPECT_LE(tested->load(), cancelAt + 256);
+    // The ended search's part of a folder reaches nobody.
+    EXPECT_TRUE(recorder.batches.empty());
+}
+
 // Run in a child that has dropped to the unprivileged user: a root it may not read gives one debug line and no
-// batch; a folder below another root that it may not read is passed over and its siblings are still walked.
+// batch; a folder below another root that it may not read is passed over and its siblings are still walked; a
+// package it may not read and would not enter is found and not reported.
 [[noreturn]] void searchUnreadableFoldersAsNobody(const QByteArray& tree)
 {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0)
@@ -277,20 +408,20 @@ TEST_F(SearchEngineTest, AnEntryThatCannotBeExaminedIsPassedOverAlone)
     store->run(ExecuteSearch());
     if (!recorder.waitForCompletions())
         std::_Exit(11);
-    const QList<QByteArray> found = recorder.foundBelow(tree, recorder.starts.back());
-    if (found != QList<QByteArray>{"open/a", "open/closed", "open/z"} && found != QList<QByteArray>{"open/z", "open/closed", "open/a"}) {
-        // The listing order is the file system's; any order of these three is right.
-        QList<QByteArray> sorted = found;
-        std::sort(sorted.begin(), sorted.end());
-        if (sorted != QList<QByteArray>{"open/a", "open/closed", "open/z"})
-            std::_Exit(12);
-    }
+    // The listing order is the file system's; any order is right.
+    QList<QByteArray> found = recorder.foundBelow(tree, recorder.starts.back());
+    std::sort(found.begin(), found.end());
+    if (found != QList<QByteArray>{"open/Locked.app", "open/a", "open/closed", "open/z"})
+        std::_Exit(12);
     const QStringList debug = CapturedLog::messages(QStringLiteral("NaiveSearch"), LogLevel::Debug);
     const QString rootLine = QStringLiteral("can't read directory, no permissions. directory=") + locked.url().toString();
     const QString innerLine = QStringLiteral("can't read directory, no permissions. directory=") +
                               FileUrl::fromPathBytes(tree + "/open/closed").toString();
     if (debug.count(rootLine) != 1 || debug.count(innerLine) != 1)
         std::_Exit(13);
+    // A package the walk does not enter is not reported, readable or not.
+    if (debug.filter(QStringLiteral("Locked.app")).size() != 0)
+        std::_Exit(14);
     std::_Exit(0);
 }
 
@@ -309,8 +440,11 @@ TEST_F(SearchEngineTest, UnreadableFoldersArePassedOverWithOneLineEach)
     file("open/z");
     folder("open/closed");
     file("open/closed/never-seen");
+    folder("open/Locked.app");
+    file("open/Locked.app/never-seen");
     ASSERT_EQ(::chmod(at("locked").constData(), 0700), 0);
     ASSERT_EQ(::chmod(at("open/closed").constData(), 0700), 0);
+    ASSERT_EQ(::chmod(at("open/Locked.app").constData(), 0700), 0);
     EXPECT_EXIT(searchUnreadableFoldersAsNobody(tree), ::testing::ExitedWithCode(0), "");
 }
 
