@@ -1,5 +1,6 @@
 #include "Utilities/FinderLabels.h"
 
+#include "Platform/PropertyListBuilder.h"
 #include "Platform/WorkspaceLabels.h"
 #include "Support/TestEnvironment.h"
 #include "Utilities/ColorNames.h"
@@ -152,6 +153,9 @@ TEST(FinderLabelsPreferencesTest, RejectsBytesThatHoldNoTagArray) {
         "<plist version=\"1.0\"><dict><key>values</key><string>x</string></dict></plist>",
         syncedPreferences("<dict/>"),
         syncedPreferences("<array>" + tagEntry("Work") + "<integer>1</integer></array>"),
+        // Nested deeper than the library's recursion can go.
+        syncedPreferences(QByteArray("<array>").repeated(100000) + QByteArray("</array>").repeated(100000)),
+        testing::nestedBinaryArrays(100000),
     };
     for (const auto& bytes : rejected) {
         SCOPED_TRACE(bytes.toStdString());
