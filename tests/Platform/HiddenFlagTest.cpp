@@ -1,18 +1,17 @@
 #include "Platform/FileSystemError.h"
 #include "Platform/HiddenFlag.h"
+#include "Support/FinishesInTime.h"
 #include "Support/TestEnvironment.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
-#include <future>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace tarrowin;
+using tarrowin::testing::finishesInTime;
 using tarrowin::testing::TestEnvironment;
 
 namespace {
@@ -23,18 +22,6 @@ void writeFile(const QByteArray& path, const QByteArray& contents)
     ASSERT_GE(descriptor, 0) << path.constData();
     ASSERT_EQ(::write(descriptor, contents.constData(), size_t(contents.size())), contents.size());
     ::close(descriptor);
-}
-
-// Runs the reads on a thread of their own: a read that blocks must fail the test, not hang it.
-template <class Work> bool finishesInTime(Work work)
-{
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([work, done] {
-        work();
-        done->set_value();
-    }).detach();
-    return finished.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
 }
 
 } // namespace
