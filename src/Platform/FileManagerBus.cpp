@@ -40,6 +40,10 @@ std::optional<QString> callWithUris(const QString& method, const QList<QByteArra
     }
     QStringList uris;
     for (const QByteArray& path : paths) {
+        // The file manager would decode the URL's "%00" and stop at it, showing another item than this one.
+        if (FileUrl::fromBytesExactly(path).holdsNul()) {
+            return QStringLiteral("refusing a path holding a NUL byte: %1").arg(QString::fromLocal8Bit(path));
+        }
         uris.append(FileManagerBus::fileUri(path));
     }
     QDBusMessage message =

@@ -63,6 +63,15 @@ TEST_F(FileManagerOnSessionBusTest, RevealShowsTheItemsInTheFileManager) {
     EXPECT_TRUE(opened.urls.isEmpty());
 }
 
+TEST_F(FileManagerOnSessionBusTest, APathHoldingANulNeverReachesTheFileManager) {
+    ASSERT_EQ(FileManagerBus::launch(), std::nullopt);
+    FakeFileManagerLog::clear();
+    const QByteArray forged("/tmp/a\0/etc/passwd", 18);
+    EXPECT_TRUE(FileManagerBus::showItems({"/tmp/b", forged}).has_value());
+    EXPECT_TRUE(FileManagerBus::showItemProperties({forged}).has_value());
+    EXPECT_TRUE(FakeFileManagerLog::calls().isEmpty()) << FakeFileManagerLog::calls().join(u' ').toStdString();
+}
+
 TEST_F(FileManagerOnSessionBusTest, ANameThatIsNotUtf8ReachesTheFileManagerAndTheDesktopAsItsOwnBytes) {
     OpenedUrls opened;
     Workspace::activateFileViewerSelecting({"/tmp/caf\xe9"});
