@@ -2,6 +2,7 @@
 
 #include "Platform/PropertyListBuilder.h"
 #include "Platform/WorkspaceLabels.h"
+#include "Support/FinishesInTime.h"
 #include "Support/TestEnvironment.h"
 #include "Utilities/ColorNames.h"
 #include "Utilities/FinderLabelsPreferences.h"
@@ -10,6 +11,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarrowin {
 namespace {
@@ -143,6 +148,19 @@ TEST_F(FinderLabelsTest, WithoutUsablePreferencesTheSystemLabelsStandIn) {
         }
         EXPECT_TRUE(finderLabels(true).isEmpty());
     }
+}
+
+TEST_F(FinderLabelsTest, PreferencesThatAreAFifoAreNotWaitedOn) {
+    ASSERT_TRUE(QDir().mkpath(testing::TestEnvironment::home() + QStringLiteral("/Library/SyncedPreferences")));
+    const QByteArray fifo = QFile::encodeName(preferencesPath());
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    qsizetype count = 0;
+    const bool done = testing::finishesInTime([&count] { count = finderLabels(false).size(); });
+    if (!done) {
+        ::close(::open(fifo.constData(), O_RDWR | O_NONBLOCK));  // lets the blocked reader go
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(count, 8) << "the system labels stand in";
 }
 
 TEST(FinderLabelsPreferencesTest, RejectsBytesThatHoldNoTagArray) {
