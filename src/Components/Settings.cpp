@@ -34,8 +34,12 @@ bool isOpenable(const QString& filePath) {
     return S_ISREG(status.st_mode);
 }
 
-// Logged once per file, as every read of a setting would otherwise log it again.
+// Logged once per file, as every read of a setting would otherwise log it again; the reads before the log files
+// are set up (the logging set-up itself reads a setting) do not count.
 void reportUnopenable(const QString& filePath) {
+    if (LogBackend::channel(LogSeverity::Error) == nullptr) {
+        return;
+    }
     static std::mutex mutex;
     static std::set<QString> reported;
     {
