@@ -57,6 +57,28 @@ TEST(HiddenFlagTest, AListWrittenWithCrLfHidesItsItemsAndKeepsItsOtherLines)
     EXPECT_EQ(HiddenFlag::listedNames(folder), QList<QByteArray>{"kept"});
 }
 
+TEST(HiddenFlagTest, AReplacedListKeepsTheModeOfTheListThatWasRead)
+{
+    const QByteArray folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("hidden-mode")));
+    const struct {
+        unsigned before;
+        unsigned after;
+    } cases[] = {{0600, 0600}, {0640, 0640}, {0, 0644}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.before);
+        ::unlink((folder + "/.hidden").constData());
+        if (testCase.before != 0) {
+            writeFile(folder + "/.hidden", "kept\n");
+            ASSERT_EQ(::chmod((folder + "/.hidden").constData(), testCase.before), 0);
+        }
+        ASSERT_TRUE(HiddenFlag::setListed(folder + "/added", true));
+        struct stat status {};
+        ASSERT_EQ(::lstat((folder + "/.hidden").constData(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, testCase.after);
+    }
+}
+
 // Anyone may plant a ".hidden" in a shared folder such as /tmp: none of these may stall the window reading it.
 TEST(HiddenFlagTest, AListThatIsAFifoALinkOrHugeIsNeitherWaitedOnNorReadNorReplaced)
 {
