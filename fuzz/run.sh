@@ -9,8 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=${TARROWIN_FUZZ_SECONDS:-20}
 runs=${TARROWIN_FUZZ_RUNS:-}
-targets=(resource-fork appledouble property-lists mount-table account-files setting-values hidden-list trash-info
-  drop-keys)
+# Every target the build makes, so a new one is never built without being run.
+mapfile -t targets < <(sed -n 's/^tarrowin_fuzz_target(\([a-z-]*\).*/\1/p' "$root/fuzz/CMakeLists.txt")
 if [ "$#" -gt 0 ]; then
   targets=("$@")
 fi

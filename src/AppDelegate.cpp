@@ -119,6 +119,11 @@ void AppDelegate::openFiles(const QList<QByteArray>& pathBytes) {
     std::vector<Path> dropped;
     dropped.reserve(static_cast<std::size_t>(pathBytes.size()));
     for (const auto& bytes : pathBytes) {
+        // The system calls would stop at the NUL and reach another item than the one named.
+        if (bytes.contains('\0')) {
+            m_log.warning(QStringLiteral("refused a path holding a NUL byte: ") + QString::fromLocal8Bit(bytes));
+            continue;
+        }
         if (!bytes.startsWith('/') && current.isEmpty()) {
             current = QFile::encodeName(QDir::currentPath());
             if (!current.endsWith('/')) {

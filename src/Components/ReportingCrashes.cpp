@@ -1,22 +1,27 @@
 #include "Components/ReportingCrashes.h"
 
 #include "BuildInfo.h"
+#include "Components/LogBackend.h"
 #include "Components/ReportingTransport.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <climits>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace tarrowin {
 
@@ -76,6 +81,39 @@ void handleFatalSignal(int signalNumber) {
     ::raise(signalNumber);
 }
 
+// Reports hold what the process was doing: the folder is its owner's alone, as each report is.
+bool makePrivateFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(QDir(folder).absolutePath()));
+    QDir().mkpath(QFileInfo(QFile::decodeName(path)).absolutePath());
+    ::mkdir(path.constData(), 0700);
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return false;
+    }
+    return (status.st_mode & 077) == 0 || ::chmod(path.constData(), 0700) == 0;
+}
+
+// A report is a few kilobytes; the one read at start-up must be a regular file, opened without following a link
+// or waiting, and small, so nothing planted in the folder stalls or floods the start.
+constexpr off_t largestReport = 1024 * 1024;
+
+std::optional<QByteArray> readReport(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    std::optional<QByteArray> bytes;
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= largestReport) {
+        QFile file;
+        if (file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            bytes = file.read(largestReport);
+        }
+    }
+    ::close(descriptor);
+    return bytes;
+}
+
 bool copyInto(char* target, std::size_t size, const QByteArray& text) {
     if (static_cast<std::size_t>(text.size()) + 1 > size) {
         return false;
@@ -97,7 +135,7 @@ ReportingCrashes::~ReportingCrashes() {
 }
 
 bool ReportingCrashes::installHandlers(const QString& folder) {
-    if (!QDir().mkpath(folder)) {
+    if (!makePrivateFolder(folder)) {
         return false;
     }
     const QString fileName = QStringLiteral("%1-%2%3")
@@ -158,13 +196,14 @@ QStringList ReportingCrashes::pendingReports() const {
 void ReportingCrashes::sendPendingReports() {
     for (const QString& name : pendingReports()) {
         const QString path = QDir(m_folder).filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const std::optional<QByteArray> report = readReport(path);
+        if (!report) {
+            LOG_ERROR("crash report left unsent: not a small regular file. file={}", path);
             continue;
         }
         const QJsonObject body{{QStringLiteral("application"), QStringLiteral(TARROWIN_BUNDLE_IDENTIFIER)},
                                {QStringLiteral("name"), name},
-                               {QStringLiteral("report"), QString::fromUtf8(file.readAll())}};
+                               {QStringLiteral("report"), QString::fromUtf8(*report)}};
         m_transport->post(QStringLiteral("crashes"), QJsonDocument(body).toJson(QJsonDocument::Compact),
                           [this, path, name](bool accepted) {
                               if (accepted && QFile::remove(path)) {

@@ -1,12 +1,12 @@
 #include "Components/RotatingFileDestination.h"
 
 #include "Components/LogBackend.h"
+#include "Components/LogFileSink.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/daily_file_sink.h>
 
 #include <cerrno>
 #include <cstring>
@@ -44,9 +44,11 @@ std::optional<QString> RotatingFileDestination::createFolder() const {
     return std::nullopt;
 }
 
-void RotatingFileDestination::removeExpiredFiles() const {
-    const QDateTime oldest = QDateTime::currentDateTime().addDays(-m_daysKept);
-    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+void RotatingFileDestination::removeExpiredFiles() const { removeExpiredFiles(m_folder, m_daysKept); }
+
+void RotatingFileDestination::removeExpiredFiles(const QString& folder, int daysKept) {
+    const QDateTime oldest = QDateTime::currentDateTime().addDays(-daysKept);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& file : files) {
         if (file.lastModified() < oldest) {
             QFile::remove(file.absoluteFilePath());
@@ -57,8 +59,8 @@ void RotatingFileDestination::removeExpiredFiles() const {
 std::shared_ptr<spdlog::sinks::sink> RotatingFileDestination::sink() const {
     if (!*m_sink) {
         removeExpiredFiles();
-        const std::string path = QFile::encodeName(QDir(m_folder).filePath(QStringLiteral("tarrowin.log"))).toStdString();
-        auto sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>(path, 0, 0, false, uint16_t(m_daysKept));
+        auto sink = std::make_shared<LogFileSink>(
+            m_folder, [folder = m_folder, days = m_daysKept] { removeExpiredFiles(folder, days); });
         sink->set_level(LogBackend::spdlogLevel(m_minimumSeverity));
         // A readable line: time, severity, thread, call site, then the message.
         sink->set_formatter(std::make_unique<spdlog::pattern_formatter>("%Y-%m-%d %H:%M:%S.%e %-7l [%t] %s:%# %! - %v"));

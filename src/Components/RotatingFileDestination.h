@@ -12,8 +12,8 @@ class sink;
 
 namespace tarrowin {
 
-// A log-file destination in one folder: a new file each day, files older than the days kept are removed
-// when the destination is made and at each rotation.
+// A log-file destination in one folder: a new file each day, moved aside in pieces when it grows large, files
+// older than the days kept removed when the destination is made and when the day changes (LogFileSink).
 class RotatingFileDestination {
 public:
     RotatingFileDestination(LogSeverity minimumSeverity, int daysKept, QString folder, bool synchronous = false);
@@ -33,6 +33,8 @@ public:
     std::shared_ptr<spdlog::sinks::sink> sink() const;
 
 private:
+    static void removeExpiredFiles(const QString& folder, int daysKept);
+
     LogSeverity m_minimumSeverity;
     int m_daysKept;
     QString m_folder;

@@ -5,12 +5,76 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tarrowin {
+
+namespace {
+
+// QSettings opens the file on the calling thread, and opening a FIFO or a device blocks: at start-up that is for
+// ever. Only a regular file, or a link to one, is handed to it; anything else reads as absent and is never
+// written over.
+bool isOpenable(const QString& filePath) {
+    const QByteArray path = QFile::encodeName(filePath);
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0) {
+        return errno == ENOENT;
+    }
+    if (S_ISLNK(status.st_mode) && ::stat(path.constData(), &status) != 0) {
+        return false;
+    }
+    return S_ISREG(status.st_mode);
+}
+
+// Logged once per file, as every read of a setting would otherwise log it again; the reads before the log files
+// are set up (the logging set-up itself reads a setting) do not count.
+void reportUnopenable(const QString& filePath) {
+    if (LogBackend::channel(LogSeverity::Error) == nullptr) {
+        return;
+    }
+    static std::mutex mutex;
+    static std::set<QString> reported;
+    {
+        const std::lock_guard lock(mutex);
+        if (!reported.insert(filePath).second) {
+            return;
+        }
+    }
+    LOG_ERROR("settings file is not a regular file; reading it as absent and never writing it. file={}", filePath);
+}
+
+// The file holds the reporting secret: only its owner may read it. A missing folder is made private too; a new
+// file is made private before QSettings writes it, since QSettings keeps the permissions of a file it replaces.
+void preparePrivateFile(const QString& filePath) {
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    }
+    const int descriptor =
+        ::open(QFile::encodeName(filePath).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 077) != 0) {
+        ::fchmod(descriptor, status.st_mode & 0700);
+    }
+    ::close(descriptor);
+}
+
+} // namespace
 
 Settings::Settings(std::shared_ptr<const SettingsCodec> codec, QString filePath)
     : m_codec(codec ? std::move(codec) : JsonCodec::shared()), m_filePath(std::move(filePath)) {}
@@ -39,6 +103,10 @@ QString Settings::escapedKey(const QString& key) {
 }
 
 std::optional<QVariant> Settings::value(const QString& key) const {
+    if (!isOpenable(m_filePath)) {
+        reportUnopenable(m_filePath);
+        return std::nullopt;
+    }
     const QSettings settings(m_filePath, QSettings::IniFormat);
     const QVariant stored = settings.value(escapedKey(key));
     if (!stored.isValid()) {
@@ -91,8 +159,13 @@ bool putBack(const QString& path, const QByteArray& bytes, bool existed) {
 } // namespace
 
 bool Settings::writeAll(const std::vector<Change>& changes) const {
+    if (!isOpenable(m_filePath)) {
+        reportUnopenable(m_filePath);
+        return false;
+    }
     const bool existed = QFile::exists(m_filePath);
     const QByteArray before = bytesOf(m_filePath);
+    preparePrivateFile(m_filePath);
     QSettings settings(m_filePath, QSettings::IniFormat);
     const auto change = [&settings](const QString& escaped, const QVariant& next) {
         if (next.isValid()) {

@@ -18,6 +18,8 @@ namespace tarrowin {
 // Typed values go through a codec (the JSON codec unless another is given) and are stored as bytes; strings and
 // Booleans are stored as they are. Keys are flat: "/", "\" and "%" in a key are escaped, so a key holding them
 // never turns into a group or meets another key. Every call opens the file afresh, so any thread may use it.
+// The file is its owner's alone (0600, in a folder made 0700 when it was missing); a file that is not a regular
+// file (a FIFO, a device, a link to one) reads as absent, without waiting on it, and is never written.
 class Settings {
 public:
     explicit Settings(std::shared_ptr<const SettingsCodec> codec = JsonCodec::shared(),

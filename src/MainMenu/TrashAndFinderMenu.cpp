@@ -106,13 +106,16 @@ void TrashAndFinderMenu::killFinder(QAction* sender) {
     if (!sender || !sender->objectName().contains(QStringLiteral("quit"))) {
         source += QStringLiteral("\ntell application \"Finder\" to launch");
     }
-    const auto script = AppleScript::compile(source);
-    if (!script) {
-        return;
-    }
-    if (const auto error = script->execute().error) {
-        LOG_ERROR("failed to restart finder. {}", *error);
-    }
+    // Quitting waits for the file manager to end, up to seconds: never on the GUI thread.
+    Concurrency::runInBackground([source] {
+        const auto script = AppleScript::compile(source);
+        if (!script) {
+            return;
+        }
+        if (const auto error = script->execute().error) {
+            LOG_ERROR("failed to restart finder. {}", *error);
+        }
+    });
 }
 
 } // namespace tarrowin

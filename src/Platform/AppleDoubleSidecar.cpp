@@ -57,11 +57,21 @@ std::optional<QByteArray> readRegularFile(const QByteArray& path) {
     return bytes;
 }
 
+// Takes a value's length from what the sidecar's values may still add up to; false when it would go over.
+bool spend(qsizetype& budget, quint64 length) {
+    if (length > static_cast<quint64>(budget)) {
+        return false;
+    }
+    budget -= static_cast<qsizetype>(length);
+    return true;
+}
+
+} // namespace
+
 // The "ATTR" block after the Finder information: its header, then entries of offset, length, flags, name length
 // and a NUL-terminated name, each entry starting on a 4-byte boundary of the file.
-QList<std::pair<QByteArray, QByteArray>> parseAttributeBlock(const QByteArray& bytes, quint64 entryOffset,
-                                                              quint64 entryLength) {
-    QList<std::pair<QByteArray, QByteArray>> attributes;
+void AppleDoubleSidecar::parseAttributeBlock(quint64 entryOffset, quint64 entryLength, qsizetype& budget) {
+    const QByteArray& bytes = m_bytes;
     // macOS pads the Finder information by two bytes before the block; other writers may not.
     const quint64 candidates[] = {entryOffset + finderInfoSize + 2, entryOffset + finderInfoSize};
     for (const quint64 start : candidates) {
@@ -96,9 +106,10 @@ QList<std::pair<QByteArray, QByteArray>> parseAttributeBlock(const QByteArray& b
                 name.truncate(terminator);
             }
             position += attributeEntryFixedSize + nameLength;
-            // The Finder information and the resource fork are entries of their own, never attributes of the block.
+            // The Finder information and the resource fork are entries of their own, never attributes of the block;
+            // of a name given twice, the first is the one macOS reads.
             if (name.isEmpty() || name == AppleDoubleSidecar::finderInfoName ||
-                name == AppleDoubleSidecar::resourceForkName) {
+                name == AppleDoubleSidecar::resourceForkName || m_attributeRanges.contains(name)) {
                 continue;
             }
             if (!fits(valueOffset, valueLength, bytes.size())) {
@@ -109,14 +120,20 @@ QList<std::pair<QByteArray, QByteArray>> parseAttributeBlock(const QByteArray& b
                                   .arg(valueLength));
                 continue;
             }
-            attributes.append({name, bytes.mid(static_cast<qsizetype>(valueOffset), static_cast<qsizetype>(valueLength))});
+            if (!spend(budget, valueLength)) {
+                log().warning(QStringLiteral("AppleDouble attribute values add up to more than the sidecar; the rest "
+                                             "are left out. count=%1 index=%2 size=%3")
+                                  .arg(count)
+                                  .arg(index)
+                                  .arg(bytes.size()));
+                break;
+            }
+            m_attributeRanges.insert(name, {static_cast<qsizetype>(valueOffset), static_cast<qsizetype>(valueLength)});
+            m_attributeNames.append(name);
         }
         break;
     }
-    return attributes;
 }
-
-} // namespace
 
 std::optional<AppleDoubleSidecar> AppleDoubleSidecar::parse(const QByteArray& bytes) {
     if (bytes.size() < headerSize || readUInt32(bytes, 0) != sidecarMagic || readUInt32(bytes, 4) != sidecarVersion) {
@@ -131,6 +148,8 @@ std::optional<AppleDoubleSidecar> AppleDoubleSidecar::parse(const QByteArray& by
         return std::nullopt;
     }
     AppleDoubleSidecar sidecar;
+    sidecar.m_bytes = bytes;
+    qsizetype budget = bytes.size();
     bool sawFinderInfo = false;
     bool sawResourceFork = false;
     for (quint16 index = 0; index < entryCount; ++index) {
@@ -156,11 +175,18 @@ std::optional<AppleDoubleSidecar> AppleDoubleSidecar::parse(const QByteArray& by
                 if (finderInfo.count('\0') != finderInfoSize) {
                     sidecar.m_finderInfo = finderInfo;
                 }
-                sidecar.m_attributes = parseAttributeBlock(bytes, offset, length);
+                sidecar.parseAttributeBlock(offset, length, budget);
             }
         } else if (id == resourceForkEntry && !sawResourceFork) {
             sawResourceFork = true;
-            sidecar.m_resourceFork = bytes.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(length));
+            if (spend(budget, length)) {
+                sidecar.m_resourceFork = {static_cast<qsizetype>(offset), static_cast<qsizetype>(length)};
+            } else {
+                log().warning(QStringLiteral("AppleDouble resource fork overlaps the attribute values; left out. "
+                                             "offset=%1 length=%2")
+                                  .arg(offset)
+                                  .arg(length));
+            }
         }
     }
     return sidecar;
@@ -204,14 +230,13 @@ std::optional<QByteArray> AppleDoubleSidecar::value(const QByteArray& name) cons
         return m_finderInfo.isEmpty() ? std::nullopt : std::optional(m_finderInfo);
     }
     if (name == resourceForkName) {
-        return m_resourceFork.isEmpty() ? std::nullopt : std::optional(m_resourceFork);
+        return m_resourceFork.length == 0 ? std::nullopt : std::optional(slice(m_resourceFork));
     }
-    for (const auto& [attributeName, attributeValue] : m_attributes) {
-        if (attributeName == name) {
-            return attributeValue;
-        }
+    const auto found = m_attributeRanges.constFind(name);
+    if (found == m_attributeRanges.constEnd()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return slice(*found);
 }
 
 QList<QByteArray> AppleDoubleSidecar::names() const {
@@ -219,12 +244,8 @@ QList<QByteArray> AppleDoubleSidecar::names() const {
     if (!m_finderInfo.isEmpty()) {
         result.append(finderInfoName);
     }
-    for (const auto& attribute : m_attributes) {
-        if (!result.contains(attribute.first)) {
-            result.append(attribute.first);
-        }
-    }
-    if (!m_resourceFork.isEmpty()) {
+    result.append(m_attributeNames);
+    if (m_resourceFork.length != 0) {
         result.append(resourceForkName);
     }
     return result;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 
 #include <optional>
-#include <utility>
 
 namespace tarrowin {
 
@@ -17,7 +17,9 @@ public:
     static constexpr const char* resourceForkName = "com.apple.ResourceFork";
 
     // Parses a sidecar's bytes; absent (with a log line) when they are not a well-formed sidecar. Entries or
-    // attributes that reach outside the bytes are left out.
+    // attributes that reach outside the bytes are left out, and so are those past the point where the values
+    // together would be larger than the sidecar itself: only overlapping ranges get there, and no well-formed
+    // sidecar has them.
     static std::optional<AppleDoubleSidecar> parse(const QByteArray& bytes);
 
     // The sidecar beside an item: "._" + its name in the same folder. Absent when there is none, it is not a
@@ -38,9 +40,22 @@ public:
     QList<QByteArray> names() const;
 
 private:
+    // Where a value lies in the sidecar's bytes: values are copied only when asked for, so entries that all
+    // point at one large range cost nothing until one of them is read.
+    struct Range {
+        qsizetype offset = 0;
+        qsizetype length = 0;
+    };
+
+    void parseAttributeBlock(quint64 entryOffset, quint64 entryLength, qsizetype& budget);
+    QByteArray slice(Range range) const { return m_bytes.mid(range.offset, range.length); }
+
+    QByteArray m_bytes;
     QByteArray m_finderInfo;
-    QByteArray m_resourceFork;
-    QList<std::pair<QByteArray, QByteArray>> m_attributes;
+    Range m_resourceFork;
+    // The first of attributes with the same name is the one read.
+    QList<QByteArray> m_attributeNames;
+    QHash<QByteArray, Range> m_attributeRanges;
 };
 
 } // namespace tarrowin

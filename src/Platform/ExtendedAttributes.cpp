@@ -1,6 +1,6 @@
 #include "Platform/ExtendedAttributes.h"
 
-#include "Platform/AppleDoubleSidecar.h"
+#include "Platform/ItemAttributeReader.h"
 #include "Platform/PathBytes.h"
 
 #include <cerrno>
@@ -57,14 +57,7 @@ void ExtendedAttributes::remove(const QByteArray& path, const QString& name)
 
 std::optional<QByteArray> ExtendedAttributes::readWithSidecar(const QByteArray& path, const QString& name)
 {
-    try {
-        return read(path, name);
-    } catch (const FileSystemError& error) {
-        const QString bare = name.startsWith(QLatin1String("user.")) ? name.mid(5) : name;
-        if ((error.code() != ENODATA && error.code() != ENOTSUP) || !bare.startsWith(QLatin1String("com.apple.")))
-            return std::nullopt;
-        return AppleDoubleSidecar::attribute(path, bare.toUtf8());
-    }
+    return ItemAttributeReader(path).read(name);
 }
 
 } // namespace tarrowin

@@ -2,6 +2,7 @@
 
 #include "Platform/AppleDoubleSidecar.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/ItemAttributeReader.h"
 
 #include <cerrno>
 
@@ -15,7 +16,13 @@ FinderInfo::FinderInfo(const QByteArray& bytes) : m_bytes(bytes.left(recordSize)
 
 FinderInfo FinderInfo::read(const QByteArray& path)
 {
-    return FinderInfo(ExtendedAttributes::readWithSidecar(path, QString::fromLatin1(attributeName)).value_or(QByteArray()));
+    ItemAttributeReader attributes(path);
+    return read(attributes);
+}
+
+FinderInfo FinderInfo::read(ItemAttributeReader& attributes)
+{
+    return FinderInfo(attributes.read(QString::fromLatin1(attributeName)).value_or(QByteArray()));
 }
 
 void FinderInfo::write(const QByteArray& path, const FinderInfo& info)

@@ -6,6 +6,10 @@
 #include <optional>
 
 namespace tarrowin {
+class ItemAttributeReader;
+}
+
+namespace tarrowin {
 
 // The 32-byte Finder information record: type code in bytes 0-3, creator code in 4-7, the Finder flags
 // big-endian in 8-9; the rest is kept as it is. Bytes of any length are taken: a short record is padded with
@@ -27,6 +31,7 @@ public:
 
     // The item's record (from its sidecar when it has none); all zeros when there is none.
     static FinderInfo read(const QByteArray& path);
+    static FinderInfo read(ItemAttributeReader& attributes);
     // Writes the record, or removes it when it is all zeros. Throws FileSystemError.
     static void write(const QByteArray& path, const FinderInfo& info);
 

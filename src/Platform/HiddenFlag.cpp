@@ -27,13 +27,18 @@ QByteArray listPath(const QByteArray& folder)
 // A list longer than this is not read: no folder needs it, and a planted one must not flood a window.
 constexpr qint64 largestList = 1024 * 1024;
 
+constexpr unsigned newListMode = 0644;
+
 // The file as it stands; a missing file is empty. Anything but a regular file of at most `largestList` bytes,
-// or a failed read, sets `error`.
-QByteArray readList(const QByteArray& folder, int* error)
+// or a failed read, sets `error`. `mode` takes the permissions of the list read, or those of a new list.
+QByteArray readList(const QByteArray& folder, int* error, unsigned* mode = nullptr)
 {
-    const std::optional<QByteArray> contents = SmallFile::read(listPath(folder), largestList, error);
+    unsigned permissions = newListMode;
+    const std::optional<QByteArray> contents = SmallFile::read(listPath(folder), largestList, error, &permissions);
     if (*error == ENOENT)
         *error = 0;
+    if (mode != nullptr)
+        *mode = permissions & 0777;
     return contents.value_or(QByteArray());
 }
 
@@ -59,12 +64,11 @@ void writeAll(int descriptor, const QByteArray& bytes, const QByteArray& path)
 }
 
 // Writes a temporary file beside the list and renames it over the list, so a reader sees the old or the
-// new list and never a part of one.
-void replaceList(const QByteArray& folder, const QByteArray& contents)
+// new list and never a part of one. The mode is that of the list as it was read: looked up again by its name,
+// it could be that of whatever a link planted since points at.
+void replaceList(const QByteArray& folder, const QByteArray& contents, mode_t mode)
 {
     const QByteArray target = listPath(folder);
-    struct stat existing {};
-    const mode_t mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 0777) : 0644;
     QByteArray temporary;
     int descriptor = -1;
     for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt) {
@@ -155,7 +159,8 @@ bool HiddenFlag::setListed(const QByteArray& itemPath, bool listed)
                                           .arg(QString::fromUtf8(name)));
     const QByteArray folder = PathBytes::folderOf(path);
     int error = 0;
-    const QByteArray contents = readList(folder, &error);
+    unsigned mode = newListMode;
+    const QByteArray contents = readList(folder, &error, &mode);
     if (error != 0)
         throw FileSystemError::fromErrno(error, QString::fromUtf8(listPath(folder)));
     QList<QByteArray> lines = contents.split('\n');
@@ -172,7 +177,7 @@ bool HiddenFlag::setListed(const QByteArray& itemPath, bool listed)
     QByteArray updated = lines.join('\n');
     if (!lines.isEmpty())
         updated += '\n';
-    replaceList(folder, updated);
+    replaceList(folder, updated, mode);
     return true;
 }
 

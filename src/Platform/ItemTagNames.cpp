@@ -1,7 +1,8 @@
 #include "Platform/ItemTagNames.h"
 
 #include "Components/Logger.h"
-#include "Platform/ExtendedAttributes.h"
+#include "Platform/ItemAttributeReader.h"
+#include "Platform/PropertyListShape.h"
 
 #include <plist/plist.h>
 
@@ -43,7 +44,7 @@ QStringList ItemTagNames::fromXdgTags(const QByteArray& value) {
 }
 
 std::optional<QStringList> ItemTagNames::fromFinderTags(const QByteArray& propertyList) {
-    if (propertyList.isEmpty() || static_cast<quint64>(propertyList.size()) > std::numeric_limits<uint32_t>::max()) {
+    if (!PropertyListShape::isBinaryFlatArray(propertyList)) {
         return std::nullopt;
     }
     plist_t root = nullptr;
@@ -78,9 +79,14 @@ std::optional<QStringList> ItemTagNames::fromFinderTags(const QByteArray& proper
 }
 
 QStringList ItemTagNames::read(const QByteArray& itemPath) {
+    ItemAttributeReader attributes(itemPath);
+    return read(attributes);
+}
+
+QStringList ItemTagNames::read(ItemAttributeReader& attributes) {
     QStringList names;
-    const std::optional<QByteArray> finderTags =
-        ExtendedAttributes::readWithSidecar(itemPath, QString::fromLatin1(finderTagsAttribute));
+    const QByteArray& itemPath = attributes.itemPath();
+    const std::optional<QByteArray> finderTags = attributes.read(QString::fromLatin1(finderTagsAttribute));
     if (finderTags) {
         const std::optional<QStringList> parsed = fromFinderTags(*finderTags);
         if (parsed) {
@@ -91,7 +97,7 @@ QStringList ItemTagNames::read(const QByteArray& itemPath) {
                               .arg(finderTags->size()));
         }
     }
-    if (const std::optional<QByteArray> xdgTags = ExtendedAttributes::readWithSidecar(itemPath, QString::fromLatin1(xdgTagsAttribute))) {
+    if (const std::optional<QByteArray> xdgTags = attributes.read(QString::fromLatin1(xdgTagsAttribute))) {
         appendOnce(names, fromXdgTags(*xdgTags));
     }
     return names;

@@ -1,5 +1,7 @@
 #include "Platform/PropertyListText.h"
 
+#include "Platform/PropertyListShape.h"
+
 #include <plist/plist.h>
 
 #include <limits>
@@ -14,14 +16,13 @@ struct PlistFree {
 };
 using PlistHandle = std::unique_ptr<void, PlistFree>;
 
-// No comment comes near this; larger bytes are not parsed at all.
-constexpr qsizetype largestPropertyList = 16 * 1024 * 1024;
-
 } // namespace
 
 std::optional<QString> PropertyListText::decode(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > largestPropertyList)
+    const bool shaped = PropertyListShape::isBinary(bytes) ? PropertyListShape::isBinaryText(bytes)
+                                                           : PropertyListShape::isXmlText(bytes);
+    if (!shaped)
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);

@@ -19,7 +19,7 @@ std::optional<QByteArray> failure(int code, int* error)
 
 } // namespace
 
-std::optional<QByteArray> SmallFile::read(const QByteArray& path, qint64 largest, int* error)
+std::optional<QByteArray> SmallFile::read(const QByteArray& path, qint64 largest, int* error, unsigned* permissions)
 {
     if (error != nullptr)
         *error = 0;
@@ -60,6 +60,8 @@ std::optional<QByteArray> SmallFile::read(const QByteArray& path, qint64 largest
     ::close(descriptor);
     if (code != 0)
         return failure(code, error);
+    if (permissions != nullptr)
+        *permissions = status.st_mode & 07777;
     return bytes;
 }
 

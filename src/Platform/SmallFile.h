@@ -14,8 +14,9 @@ class SmallFile {
 public:
     // The whole file; absent with `error` set otherwise: ENOENT when there is none, ELOOP for a symbolic
     // link, EINVAL for anything but a regular file, EFBIG when it is larger than `largest`, or the read's
-    // own error.
-    static std::optional<QByteArray> read(const QByteArray& path, qint64 largest, int* error = nullptr);
+    // own error. `permissions` takes the permission bits of the file read, from the opened file itself.
+    static std::optional<QByteArray> read(const QByteArray& path, qint64 largest, int* error = nullptr,
+                                          unsigned* permissions = nullptr);
 };
 
 } // namespace tarrowin

@@ -24,12 +24,13 @@ std::shared_ptr<DefaultAppleAttributes> DefaultAppleAttributes::make(const Path&
 
 DefaultAppleAttributes::DefaultAppleAttributes(ItemSnapshot snapshot)
     : m_snapshot(std::move(snapshot)),
-      m_tagNames(ItemTagNames::read(m_snapshot.path.url().pathBytes())),
+      m_tagNames(ItemTagNames::read(m_snapshot.attributeReader())),
       m_kind(FileKinds::kind(m_snapshot.path.url().pathBytes(), m_snapshot.status.mode)),
       m_isAlias(m_snapshot.isAlias()),
       m_isPackage(m_snapshot.isPackage()),
       m_resourceForkSize(m_snapshot.resourceForkSize())
 {
+    m_snapshot.attributes.reset();
 }
 
 std::optional<QString> DefaultAppleAttributes::readComment(const QByteArray& itemPath)

@@ -21,6 +21,7 @@ DefaultBasicAttributes::DefaultBasicAttributes(ItemSnapshot snapshot)
       m_isPackage(m_snapshot.isPackage()),
       m_resourceForkSize(m_snapshot.resourceForkSize())
 {
+    m_snapshot.attributes.reset();
 }
 
 std::optional<FileTime> DefaultBasicAttributes::creationDate() const

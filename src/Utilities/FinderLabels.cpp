@@ -1,6 +1,7 @@
 #include "Utilities/FinderLabels.h"
 
 #include "Components/Logger.h"
+#include "Platform/SmallFile.h"
 #include "Platform/WorkspaceLabels.h"
 #include "Utilities/ColorNames.h"
 #include "Utilities/FinderLabelsPreferences.h"
@@ -40,11 +41,15 @@ std::optional<Color> labelColor(quint64 labelNumber) {
 }
 
 std::optional<QList<FinderLabelEntry>> readSyncedPreferences() {
-    QFile file(QDir::homePath() + QStringLiteral("/Library/SyncedPreferences/com.apple.finder.plist"));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A FIFO or a huge file in its place must not stall the window that asks for the labels.
+    constexpr qint64 largestPreferences = 4 * 1024 * 1024;
+    const std::optional<QByteArray> bytes = SmallFile::read(
+        QFile::encodeName(QDir::homePath() + QStringLiteral("/Library/SyncedPreferences/com.apple.finder.plist")),
+        largestPreferences);
+    if (!bytes) {
         return std::nullopt;
     }
-    return parseFinderLabelsPreferences(file.readAll());
+    return parseFinderLabelsPreferences(*bytes);
 }
 
 QList<FinderTag> systemLabels(bool customOnly) {

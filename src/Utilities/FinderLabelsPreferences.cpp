@@ -1,5 +1,7 @@
 #include "Utilities/FinderLabelsPreferences.h"
 
+#include "Platform/PropertyListShape.h"
+
 #include <plist/plist.h>
 
 #include <limits>
@@ -46,6 +48,11 @@ std::optional<quint64> integerValue(plist_t node) {
 
 std::optional<QList<FinderLabelEntry>> parseFinderLabelsPreferences(QByteArrayView bytes) {
     if (bytes.isEmpty() || quint64(bytes.size()) > std::numeric_limits<uint32_t>::max()) {
+        return std::nullopt;
+    }
+    // The library parses by recursion: lists nested deeper than the preferences ever are never reach it.
+    constexpr int deepestPreferences = 16;
+    if (!PropertyListShape::isShallow(QByteArray::fromRawData(bytes.data(), bytes.size()), deepestPreferences)) {
         return std::nullopt;
     }
     plist_t parsed = nullptr;

@@ -1,6 +1,5 @@
 #include "Utilities/ItemSnapshot.h"
 
-#include "Platform/AppleDoubleSidecar.h"
 #include "Platform/FileKinds.h"
 #include "Platform/HiddenFlag.h"
 
@@ -15,7 +14,9 @@ std::optional<ItemSnapshot> ItemSnapshot::read(const Path& path)
     auto status = FileStatus::read(path.url().pathBytes(), false);
     if (!std::holds_alternative<FileStatus>(status))
         return std::nullopt;
-    return ItemSnapshot{path, std::get<FileStatus>(status), FinderInfo::read(path.url().pathBytes())};
+    auto attributes = std::make_shared<ItemAttributeReader>(path.url().pathBytes());
+    const FinderInfo finderInfo = FinderInfo::read(*attributes);
+    return ItemSnapshot{path, std::get<FileStatus>(status), finderInfo, std::move(attributes)};
 }
 
 bool ItemSnapshot::isHidden() const
@@ -41,9 +42,18 @@ qint64 ItemSnapshot::resourceForkSize() const
     const ssize_t size = ::getxattr(itemPath.constData(), "user.com.apple.ResourceFork", nullptr, 0);
     if (size >= 0)
         return size;
-    if (const auto fork = AppleDoubleSidecar::attribute(itemPath, AppleDoubleSidecar::resourceForkName))
+    const std::shared_ptr<ItemAttributeReader> reader =
+        attributes ? attributes : std::make_shared<ItemAttributeReader>(itemPath);
+    if (const auto fork = reader->sidecarValue(AppleDoubleSidecar::resourceForkName))
         return fork->size();
     return 0;
+}
+
+ItemAttributeReader& ItemSnapshot::attributeReader()
+{
+    if (!attributes)
+        attributes = std::make_shared<ItemAttributeReader>(path.url().pathBytes());
+    return *attributes;
 }
 
 } // namespace tarrowin

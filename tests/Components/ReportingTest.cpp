@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +149,17 @@ TEST_F(ReportingTest, SendsEarlierCrashReportsFirstThenUsageEventsInBatches) {
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("signal: 11\n");
     }
+    // Neither a report too large to be one nor a link to a FIFO is read or sent.
+    {
+        QFile huge(QDir(folder).filePath(QStringLiteral("huge.crash")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64{2} << 30));
+        const QByteArray fifo = QFile::encodeName(QDir(folder).filePath(QStringLiteral("fifo")));
+        ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+        ASSERT_EQ(::symlink(fifo.constData(), QFile::encodeName(QDir(folder).filePath(QStringLiteral("link.crash")))
+                                                  .constData()),
+                  0);
+    }
     RecordingHttpServer server;
     auto crashes = std::make_shared<ReportingCrashes>(folder);
     auto analytics = std::make_shared<ReportingAnalytics>();
@@ -164,7 +176,8 @@ TEST_F(ReportingTest, SendsEarlierCrashReportsFirstThenUsageEventsInBatches) {
     EXPECT_EQ(crash.path, "/api/crashes");
     EXPECT_TRUE(QJsonDocument::fromJson(crash.body).object().value(QStringLiteral("report")).toString().contains(
         QStringLiteral("signal: 11")));
-    ASSERT_TRUE(waitFor([&] { return crashes->pendingReports().isEmpty(); })) << "a sent report is removed";
+    const QStringList unsent{QStringLiteral("huge.crash"), QStringLiteral("link.crash")};
+    ASSERT_TRUE(waitFor([&] { return crashes->pendingReports() == unsent; })) << "a sent report is removed";
 
     const auto& batch = server.requests()[1];
     EXPECT_EQ(batch.path, "/api/events");
@@ -222,4 +235,10 @@ TEST(ReportingCrashes, AFatalSignalLeavesAReportAndStillEndsTheProcess) {
     EXPECT_TRUE(text.contains("signal: 6")) << text.toStdString();
     EXPECT_TRUE(text.contains("application: org.tarrowin.Tarrowin"));
     EXPECT_TRUE(text.contains("backtrace:"));
+    struct stat folderStatus {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &folderStatus), 0);
+    EXPECT_EQ(folderStatus.st_mode & 0777, 0700u) << "the reports' folder is its owner's alone";
+    struct stat reportStatus {};
+    ASSERT_EQ(::stat(QFile::encodeName(report.fileName()).constData(), &reportStatus), 0);
+    EXPECT_EQ(reportStatus.st_mode & 0777, 0600u);
 }

@@ -1,12 +1,16 @@
 #include "Components/Settings.h"
+#include "Support/FinishesInTime.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarrowin;
@@ -172,4 +176,63 @@ TEST(Settings, AWriteToAnImmutableFileReturnsFalse) {
     EXPECT_FALSE(removed);
     EXPECT_EQ(Settings(JsonCodec::shared(), settings.filePath()).string(QStringLiteral("startupAction")),
               QStringLiteral("find"));
+}
+
+namespace {
+
+unsigned permissionsOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
+
+} // namespace
+
+TEST(Settings, TheFileIsItsOwnersAloneInAFolderOfItsOwn) {
+    const QString root = TestEnvironment::makeScratchFolder(QStringLiteral("settings-private"));
+    const Settings fresh(JsonCodec::shared(), root + QStringLiteral("/config/tarrowin.ini"));
+    ASSERT_TRUE(fresh.setString(QStringLiteral("reportingSecret"), QStringLiteral("0123456789abcdef0123456789abcdef")));
+    EXPECT_EQ(permissionsOf(root + QStringLiteral("/config")), 0700u);
+    EXPECT_EQ(permissionsOf(fresh.filePath()), 0600u);
+
+    // A file written before, open to everyone, is closed at the next write and keeps its values.
+    const QString older = root + QStringLiteral("/older.ini");
+    {
+        QSettings(older, QSettings::IniFormat).setValue(QStringLiteral("kept"), QStringLiteral("yes"));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(older).constData(), 0644), 0);
+    const Settings existing(JsonCodec::shared(), older);
+    ASSERT_TRUE(existing.setBoolean(QStringLiteral("debugLogs"), true));
+    EXPECT_EQ(permissionsOf(older), 0600u);
+    EXPECT_EQ(existing.string(QStringLiteral("kept")), QStringLiteral("yes"));
+}
+
+TEST(Settings, AFileThatIsNoRegularFileIsReadAsAbsentWithoutWaitingAndNeverWritten) {
+    const QString root = TestEnvironment::makeScratchFolder(QStringLiteral("settings-planted"));
+    const QByteArray fifo = QFile::encodeName(root + QStringLiteral("/fifo.ini"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_EQ(::symlink(fifo.constData(), QFile::encodeName(root + QStringLiteral("/to-fifo.ini")).constData()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(root + QStringLiteral("/to-zero.ini")).constData()), 0);
+    ASSERT_EQ(::symlink("missing.ini", QFile::encodeName(root + QStringLiteral("/dangling.ini")).constData()), 0);
+    for (const char* name : {"fifo.ini", "to-fifo.ini", "to-zero.ini", "dangling.ini"}) {
+        SCOPED_TRACE(name);
+        const Settings planted(JsonCodec::shared(), root + QLatin1Char('/') + QLatin1String(name));
+        std::optional<QString> read = QStringLiteral("unread");
+        bool stored = true;
+        const bool done = tarrowin::testing::finishesInTime([planted, &read, &stored] {
+            read = planted.string(QStringLiteral("startupAction"));
+            stored = planted.setString(QStringLiteral("startupAction"), QStringLiteral("find"));
+        });
+        if (!done) {
+            // Lets the blocked reader go before the test ends.
+            ::close(::open(fifo.constData(), O_RDWR | O_NONBLOCK));
+        }
+        ASSERT_TRUE(done);
+        EXPECT_EQ(read, std::nullopt);
+        EXPECT_FALSE(stored);
+    }
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "nothing was written over it";
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/missing.ini")));
 }

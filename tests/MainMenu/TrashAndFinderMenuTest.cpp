@@ -4,6 +4,7 @@
 #include "Helpers/FakeFileManagerLog.h"
 #include "Helpers/LogCapture.h"
 #include "Helpers/ScratchTrash.h"
+#include "Helpers/WaitFor.h"
 #include "Platform/AppleScript.h"
 #include "Platform/FileManagerBus.h"
 #include "Platform/FreedesktopTrash.h"
@@ -153,7 +154,8 @@ TEST_F(TrashAndFinderMenuOnSessionBusTest, AQuitItemOnlyQuits) {
     QAction quit(QStringLiteral("Quit File Manager"));
     quit.setObjectName(QStringLiteral("quitFinder"));
     menu.killFinder(&quit);
-    EXPECT_FALSE(running());
+    // The quit runs in the background: the menu's thread does not wait for the file manager to end.
+    EXPECT_TRUE(testing::waitFor([] { return !running(); }, 10000));
 }
 
 TEST_F(TrashAndFinderMenuOnSessionBusTest, AnyOtherSenderOrNoneRestarts) {
@@ -166,8 +168,7 @@ TEST_F(TrashAndFinderMenuOnSessionBusTest, AnyOtherSenderOrNoneRestarts) {
     for (QAction* sender : {&restart, &unnamed, &wrongCase, static_cast<QAction*>(nullptr)}) {
         const uint before = pid();
         menu.killFinder(sender);
-        ASSERT_TRUE(running());
-        EXPECT_NE(pid(), before);
+        ASSERT_TRUE(testing::waitFor([before] { return running() && pid() != before; }, 10000));
     }
     EXPECT_FALSE(log.contains(QStringLiteral("failed")));
 }
@@ -175,8 +176,9 @@ TEST_F(TrashAndFinderMenuOnSessionBusTest, AnyOtherSenderOrNoneRestarts) {
 TEST_F(TrashAndFinderMenuOnSessionBusTest, AFileManagerThatDoesNotComeBackIsLogged) {
     FakeFileManagerLog::refuseToStart(true);
     menu.killFinder();
+    EXPECT_TRUE(testing::waitFor([this] { return log.contains(QStringLiteral("failed to restart finder. ")); }, 10000))
+        << log.text().toStdString();
     EXPECT_FALSE(running());
-    EXPECT_TRUE(log.contains(QStringLiteral("failed to restart finder. "))) << log.text().toStdString();
 }
 
 } // namespace

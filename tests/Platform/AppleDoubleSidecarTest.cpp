@@ -1,6 +1,7 @@
 #include "Platform/AppleDoubleSidecar.h"
 
 #include "Platform/AppleDoubleBuilder.h"
+#include "Platform/ItemAttributeReader.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
@@ -168,6 +169,74 @@ TEST(AppleDoubleSidecarTest, LeavesOutWhatReachesOutsideTheBytes) {
         ASSERT_TRUE(sidecar);
         EXPECT_EQ(sidecar->names(), testCase.names);
     }
+}
+
+// 65,535 attributes whose values all cover the whole sidecar of about 1.3 MB: copying each would ask for
+// about 85 GB.
+QByteArray sidecarOfOverlappingValues() {
+    QByteArray bytes = testing::appleDoubleBytes({}, {});
+    const qsizetype block = 84;
+    qToBigEndian<quint16>(0xffff, bytes.data() + block + 34);
+    bytes.truncate(block + 36);
+    QList<qsizetype> entries;
+    for (int index = 0; index < 0xffff; ++index) {
+        const QByteArray name = "com.example." + QByteArray::number(index) + '\0';
+        entries.append(bytes.size());
+        bytes += QByteArray(11, '\0') + name;
+        bytes[entries.last() + 10] = static_cast<char>(name.size());
+        while (bytes.size() % 4 != 0) {
+            bytes += '\0';
+        }
+    }
+    for (const qsizetype entry : entries) {
+        qToBigEndian<quint32>(0, bytes.data() + entry);
+        qToBigEndian<quint32>(static_cast<quint32>(bytes.size()), bytes.data() + entry + 4);
+    }
+    // Entry 9 covers the whole file, entry 2 (the fork) is empty at the end.
+    qToBigEndian<quint32>(static_cast<quint32>(bytes.size() - 50), bytes.data() + 34);
+    qToBigEndian<quint32>(static_cast<quint32>(bytes.size()), bytes.data() + 42);
+    return bytes;
+}
+
+TEST(AppleDoubleSidecarTest, ValuesTogetherNeverExceedTheSidecar) {
+    const QByteArray bytes = sidecarOfOverlappingValues();
+    ASSERT_GT(bytes.size(), 1024 * 1024);
+    const std::optional<AppleDoubleSidecar> sidecar = AppleDoubleSidecar::parse(bytes);
+    ASSERT_TRUE(sidecar);
+    // The first value fits the sidecar's size; the others would only repeat its bytes.
+    EXPECT_EQ(sidecar->names(), QList<QByteArray>{"com.example.0"});
+    EXPECT_EQ(sidecar->value("com.example.0").value_or(QByteArray()).size(), bytes.size());
+    EXPECT_EQ(sidecar->value("com.example.1"), std::nullopt);
+
+    // Values that share no bytes are all kept, up to the sidecar's size.
+    const QByteArray fork(4000, 'f');
+    const std::optional<AppleDoubleSidecar> full = AppleDoubleSidecar::parse(testing::appleDoubleBytes(
+        "TEXTttxt", {{"com.example.a", QByteArray(3000, 'a')}, {"com.example.a", "again"}}, fork));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->names(),
+              (QList<QByteArray>{"com.apple.FinderInfo", "com.example.a", "com.apple.ResourceFork"}));
+    EXPECT_EQ(full->value("com.example.a"), QByteArray(3000, 'a'));
+    EXPECT_EQ(full->value(AppleDoubleSidecar::resourceForkName), fork);
+}
+
+TEST(AppleDoubleSidecarTest, AnItemsReaderParsesItsSidecarOnce) {
+    const QString folder = testing::TestEnvironment::makeScratchFolder(QStringLiteral("sidecar-once"));
+    const QByteArray item = QFile::encodeName(folder) + "/notes.txt";
+    QFile(QFile::decodeName(item)).open(QIODevice::WriteOnly);
+    QFile sidecar(folder + QStringLiteral("/._notes.txt"));
+    ASSERT_TRUE(sidecar.open(QIODevice::WriteOnly));
+    sidecar.write(testing::appleDoubleBytes("TEXTttxt", {{"com.apple.example", "kept"}}, "fork"));
+    sidecar.close();
+
+    ItemAttributeReader attributes(item);
+    EXPECT_EQ(attributes.read(QStringLiteral("com.apple.FinderInfo")).value_or(QByteArray()).left(8),
+              QByteArray("TEXTttxt"));
+    // Once read, the sidecar's file is not asked again for the item's other attributes.
+    ASSERT_TRUE(QFile::remove(sidecar.fileName()));
+    EXPECT_EQ(attributes.read(QStringLiteral("user.com.apple.example")), QByteArray("kept"));
+    EXPECT_EQ(attributes.sidecarValue(AppleDoubleSidecar::resourceForkName), QByteArray("fork"));
+    EXPECT_EQ(attributes.read(QStringLiteral("com.example.other")), std::nullopt);
+    EXPECT_EQ(ItemAttributeReader(item).read(QStringLiteral("com.apple.example")), std::nullopt);
 }
 
 } // namespace

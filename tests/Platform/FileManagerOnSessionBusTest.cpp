@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tarrowin {
 namespace {
@@ -58,6 +61,15 @@ TEST_F(FileManagerOnSessionBusTest, RevealShowsTheItemsInTheFileManager) {
     Workspace::activateFileViewerSelecting({"/tmp/a b", "/tmp/caf\xc3\xa9"});
     EXPECT_EQ(FakeFileManagerLog::calls(), QStringList{QStringLiteral("ShowItems file:///tmp/a%20b file:///tmp/caf%C3%A9")});
     EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+TEST_F(FileManagerOnSessionBusTest, APathHoldingANulNeverReachesTheFileManager) {
+    ASSERT_EQ(FileManagerBus::launch(), std::nullopt);
+    FakeFileManagerLog::clear();
+    const QByteArray forged("/tmp/a\0/etc/passwd", 18);
+    EXPECT_TRUE(FileManagerBus::showItems({"/tmp/b", forged}).has_value());
+    EXPECT_TRUE(FileManagerBus::showItemProperties({forged}).has_value());
+    EXPECT_TRUE(FakeFileManagerLog::calls().isEmpty()) << FakeFileManagerLog::calls().join(u' ').toStdString();
 }
 
 TEST_F(FileManagerOnSessionBusTest, ANameThatIsNotUtf8ReachesTheFileManagerAndTheDesktopAsItsOwnBytes) {
@@ -124,6 +136,38 @@ TEST_F(FileManagerOnSessionBusTest, AFileManagerThatCannotStartAgainIsReported) 
     const auto error = run(QStringLiteral("tell application \"Finder\" to quit\ntell application \"Finder\" to launch"));
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(fileManagerRuns());
+}
+
+// What the bus answers for the owner is taken from outside: an id that would reach a process group, every
+// process, init or this process is refused before any signal.
+TEST(FileManagerBus, OnlyASingleProcessOfTheUsersOwnIsSignalled) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const quint32 user = ::getuid();
+    const struct {
+        const char* what;
+        quint32 pid;
+        quint32 uid;
+        bool refused;
+    } cases[] = {
+        {"no process", 0, user, true},
+        {"init", 1, user, true},
+        {"every process (-1)", 0xFFFFFFFFu, user, true},
+        {"a process group (negative)", quint32(INT_MAX) + 1, user, true},
+        {"this process", quint32(::getpid()), user, true},
+        {"another user's", quint32(child), user + 1, true},
+        {"the user's own", quint32(child), user, false},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(FileManagerBus::refusalToSignal(testCase.pid, testCase.uid).has_value(), testCase.refused)
+            << testCase.what;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 } // namespace

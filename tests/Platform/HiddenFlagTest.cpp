@@ -1,18 +1,17 @@
 #include "Platform/FileSystemError.h"
 #include "Platform/HiddenFlag.h"
+#include "Support/FinishesInTime.h"
 #include "Support/TestEnvironment.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
-#include <future>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace tarrowin;
+using tarrowin::testing::finishesInTime;
 using tarrowin::testing::TestEnvironment;
 
 namespace {
@@ -23,18 +22,6 @@ void writeFile(const QByteArray& path, const QByteArray& contents)
     ASSERT_GE(descriptor, 0) << path.constData();
     ASSERT_EQ(::write(descriptor, contents.constData(), size_t(contents.size())), contents.size());
     ::close(descriptor);
-}
-
-// Runs the reads on a thread of their own: a read that blocks must fail the test, not hang it.
-template <class Work> bool finishesInTime(Work work)
-{
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([work, done] {
-        work();
-        done->set_value();
-    }).detach();
-    return finished.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
 }
 
 } // namespace
@@ -68,6 +55,28 @@ TEST(HiddenFlagTest, AListWrittenWithCrLfHidesItsItemsAndKeepsItsOtherLines)
     EXPECT_TRUE(HiddenFlag::isHidden(folder + "/kept"));
     EXPECT_FALSE(HiddenFlag::setListed(folder + "/kept", true)) << "already listed";
     EXPECT_EQ(HiddenFlag::listedNames(folder), QList<QByteArray>{"kept"});
+}
+
+TEST(HiddenFlagTest, AReplacedListKeepsTheModeOfTheListThatWasRead)
+{
+    const QByteArray folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("hidden-mode")));
+    const struct {
+        unsigned before;
+        unsigned after;
+    } cases[] = {{0600, 0600}, {0640, 0640}, {0, 0644}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.before);
+        ::unlink((folder + "/.hidden").constData());
+        if (testCase.before != 0) {
+            writeFile(folder + "/.hidden", "kept\n");
+            ASSERT_EQ(::chmod((folder + "/.hidden").constData(), testCase.before), 0);
+        }
+        ASSERT_TRUE(HiddenFlag::setListed(folder + "/added", true));
+        struct stat status {};
+        ASSERT_EQ(::lstat((folder + "/.hidden").constData(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, testCase.after);
+    }
 }
 
 // Anyone may plant a ".hidden" in a shared folder such as /tmp: none of these may stall the window reading it.

@@ -129,6 +129,21 @@ TEST(DropLaunch, APathThatIsNotUtf8ReachesTheSameItem) {
     EXPECT_TRUE(paths[1].url().pathBytes().startsWith('/')) << "relative paths are taken from the current folder";
 }
 
+TEST(DropLaunch, APathHoldingANulNeverBecomesAnItem) {
+    const QByteArray folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("drop-nul")));
+    AppDelegate delegate;
+    delegate.setKeyboardReader([] { return holding({}); });
+    // The part before the NUL names an existing folder: taken, the path would reach it.
+    delegate.openFiles(QList<QByteArray>{folder + QByteArray("\0/etc", 5), folder});
+    ASSERT_TRUE(delegate.dropLaunch());
+    ASSERT_EQ(delegate.dropLaunch()->paths.size(), 1u);
+    EXPECT_EQ(delegate.dropLaunch()->paths[0].url().pathBytes(), folder);
+
+    delegate.openFiles(QStringList{QStringLiteral("/tmp/a") + QChar(u'\0') + QStringLiteral("b")});
+    ASSERT_TRUE(delegate.dropLaunch());
+    EXPECT_TRUE(delegate.dropLaunch()->paths.empty());
+}
+
 TEST(ModifierKeys, TakesTheFourModifiersFromTheToolkitFlagsInTheirOwnBits) {
     EXPECT_EQ(ModifierKeys::from(Qt::ControlModifier | Qt::ShiftModifier).rawValue(), 5);
     EXPECT_EQ(ModifierKeys::from(Qt::AltModifier).rawValue(), 2);

@@ -1,6 +1,8 @@
 #include "Utilities/FinderLabels.h"
 
+#include "Platform/PropertyListBuilder.h"
 #include "Platform/WorkspaceLabels.h"
+#include "Support/FinishesInTime.h"
 #include "Support/TestEnvironment.h"
 #include "Utilities/ColorNames.h"
 #include "Utilities/FinderLabelsPreferences.h"
@@ -9,6 +11,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarrowin {
 namespace {
@@ -144,6 +150,19 @@ TEST_F(FinderLabelsTest, WithoutUsablePreferencesTheSystemLabelsStandIn) {
     }
 }
 
+TEST_F(FinderLabelsTest, PreferencesThatAreAFifoAreNotWaitedOn) {
+    ASSERT_TRUE(QDir().mkpath(testing::TestEnvironment::home() + QStringLiteral("/Library/SyncedPreferences")));
+    const QByteArray fifo = QFile::encodeName(preferencesPath());
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    qsizetype count = 0;
+    const bool done = testing::finishesInTime([&count] { count = finderLabels(false).size(); });
+    if (!done) {
+        ::close(::open(fifo.constData(), O_RDWR | O_NONBLOCK));  // lets the blocked reader go
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(count, 8) << "the system labels stand in";
+}
+
 TEST(FinderLabelsPreferencesTest, RejectsBytesThatHoldNoTagArray) {
     const QList<QByteArray> rejected{
         QByteArray(),
@@ -152,6 +171,9 @@ TEST(FinderLabelsPreferencesTest, RejectsBytesThatHoldNoTagArray) {
         "<plist version=\"1.0\"><dict><key>values</key><string>x</string></dict></plist>",
         syncedPreferences("<dict/>"),
         syncedPreferences("<array>" + tagEntry("Work") + "<integer>1</integer></array>"),
+        // Nested deeper than the library's recursion can go.
+        syncedPreferences(QByteArray("<array>").repeated(100000) + QByteArray("</array>").repeated(100000)),
+        testing::nestedBinaryArrays(100000),
     };
     for (const auto& bytes : rejected) {
         SCOPED_TRACE(bytes.toStdString());
