@@ -214,9 +214,28 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
     }
     const Changing changing(m_changing);
     QHash<FileUrl, Path> byUrl;
+    QHash<QByteArray, Path> folders;
     for (const auto& [from, to] : renames) {
         byUrl.insert(from.url(), to);
+        // A move's destination names a folder that was not there yet: it may lack the folder's "/".
+        if (from.url().hasDirectoryPath() || to.url().hasDirectoryPath()) {
+            folders.insert(from.url().pathBytes(), to);
+        }
     }
+    // A root row may show an item inside a folder that moved: it moves along. The rows below folders are listed
+    // again with their folder's new row instead.
+    const auto insideMovedFolder = [&folders](const Path& item) -> std::optional<Path> {
+        if (folders.isEmpty()) {
+            return std::nullopt;
+        }
+        const QByteArray bytes = item.url().pathBytes();
+        for (qsizetype slash = bytes.lastIndexOf('/'); slash > 0; slash = bytes.lastIndexOf('/', slash - 1)) {
+            if (const auto folder = folders.constFind(bytes.left(slash)); folder != folders.cend()) {
+                return Path(folder->fileSystem(), FileUrl::fromPathBytes(folder->url().pathBytes() + bytes.mid(slash)));
+            }
+        }
+        return std::nullopt;
+    };
 
     // Every row that shows a renamed item, made or only listed: a made row by itself, a listed entry by its
     // folder's row and its place there.
@@ -241,6 +260,9 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
     };
     for (const auto& root : m_items) {
         if (byUrl.contains(root->source().url())) {
+            matches.push_back({0, root.get(), nullptr, root->row()});
+        } else if (const auto moved = insideMovedFolder(root->source())) {
+            byUrl.insert(root->source().url(), *moved);
             matches.push_back({0, root.get(), nullptr, root->row()});
         }
         visit(root.get(), 0);

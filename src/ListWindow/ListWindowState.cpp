@@ -116,8 +116,14 @@ void ListWindowState::removeItems(const std::vector<Path>& items, bool everywher
     });
 }
 
-void ListWindowState::replaceItems(const PathRenames& renames)
+void ListWindowState::replaceItems(const PathRenames& told)
 {
+    // A move names its destination before the folder is there, without the "/" every folder's URL ends in:
+    // made again from its bytes, the new row is a folder row as the old one was.
+    PathRenames renames;
+    for (const auto& [from, to] : told) {
+        renames.emplace(from, Path(to.fileSystem(), FileUrl::fromPathBytes(to.url().pathBytes())));
+    }
     // The fresh rows read the disk here, off the GUI thread; only placing them happens there.
     std::unordered_map<FileUrl, std::unique_ptr<PathListItem>> made;
     for (const auto& [from, to] : renames) {

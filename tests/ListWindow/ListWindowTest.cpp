@@ -75,11 +75,11 @@ TEST_F(ListWindowTest, TheFirstListWithRowsSelectsItsFirstRowALaterOneShowsTheCo
     EXPECT_TRUE(second->window()->findChild<QPushButton*>(QStringLiteral("multipleSelectionInfoButton"))->isEnabled());
     EXPECT_TRUE(toolbarItem(second, "copyItemsToolbarButton")->isEnabled());
 
-    // Removing every row shows the empty tab; Move and Copy keep what they had.
+    // Removing every row shows the empty tab, with nothing left for Move and Copy to act on.
     second->removeItem();
     letEventsRun(10);
     EXPECT_EQ(tab(second), 0);
-    EXPECT_TRUE(toolbarItem(second, "copyItemsToolbarButton")->isEnabled());
+    EXPECT_FALSE(toolbarItem(second, "copyItemsToolbarButton")->isEnabled());
     EXPECT_EQ(second->window()->windowTitle(), QStringLiteral("Items: 0"));
     EXPECT_FALSE(second->actionsToolbarItem()->isEnabled());
 }
@@ -266,6 +266,58 @@ TEST_F(ListWindowTest, TheToolbarItemsRunTheSharedCommandsOnTheSelectionByTag)
     list->renameSelectedItems(&untagged);
     letEventsRun(20);
     EXPECT_EQ(services.infoWindows.size(), 1U);
+}
+
+TEST_F(ListWindowTest, CollapsingAFolderDeselectsTheRowsItHidesAndTheCountShowsOnlyWhatIsSeen)
+{
+    directory("folder");
+    file("folder/a");
+    file("folder/b");
+    file("plain.txt");
+    ListWindow* list = open(paths({"folder", "plain.txt"}));
+    QTreeView* outline = list->outlineView();
+    const QModelIndex folderRow = outline->model()->index(0, 0);
+    outline->expand(folderRow);
+    letEventsRun(20);
+    QItemSelectionModel* selection = outline->selectionModel();
+    selection->clearSelection();
+    for (const QModelIndex& row : {outline->model()->index(0, 0, folderRow), outline->model()->index(1, 0, folderRow),
+                                   outline->model()->index(1, 0)}) {
+        selection->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    letEventsRun(10);
+    ASSERT_EQ(text(list, "selectedItemsCountLabel"), QStringLiteral("Items selected: 3"));
+    outline->collapse(folderRow);
+    letEventsRun(20);
+    EXPECT_EQ(names(list->core()->currentState().selectedItems()), std::vector<QString>{QStringLiteral("plain.txt")});
+    EXPECT_EQ(tab(list), 1);
+    EXPECT_EQ(text(list, "selectedItemName"), QStringLiteral("plain.txt"));
+}
+
+TEST_F(ListWindowTest, CommandsOnTheSelectionAreGreyedWhileNothingIsSelectedAndInfoOpensNoEmptyWindow)
+{
+    file("a.txt");
+    ListWindow* list = open(paths({"a.txt"}));
+    const char* const commands[] = {"removeItemAction", "moveToTrashAction", "revealToolbarItem", "openToolbarItem",
+                                    "infoToolbarItem", "moveItemsToolbarButton", "copyItemsToolbarButton"};
+    select(list, {0});
+    for (const char* command : commands) {
+        EXPECT_TRUE(toolbarItem(list, command)->isEnabled()) << command;
+    }
+    select(list, {});
+    for (const char* command : commands) {
+        EXPECT_FALSE(toolbarItem(list, command)->isEnabled()) << command;
+    }
+    list->openInfoWindow();
+    toolbarItem(list, "infoToolbarItem")->trigger();
+    list->onToolbarItemSelected(toolbarItem(list, "infoToolbarItem"));
+    letEventsRun(30);
+    EXPECT_TRUE(services.infoWindows.empty());
+
+    ListWindow* empty = open({});
+    for (const char* command : commands) {
+        EXPECT_FALSE(toolbarItem(empty, command)->isEnabled()) << command;
+    }
 }
 
 } // namespace
