@@ -213,10 +213,11 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
         return;
     }
     const Changing changing(m_changing);
-    QHash<FileUrl, Path> byUrl;
+    // By path bytes: a folder told without its "/" (it was gone when the path was made) is still the folder.
+    QHash<QByteArray, Path> byUrl;
     QHash<QByteArray, Path> folders;
     for (const auto& [from, to] : renames) {
-        byUrl.insert(from.url(), to);
+        byUrl.insert(from.url().pathBytes(), to);
         // A move's destination names a folder that was not there yet: it may lack the folder's "/".
         if (from.url().hasDirectoryPath() || to.url().hasDirectoryPath()) {
             folders.insert(from.url().pathBytes(), to);
@@ -249,20 +250,20 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
     std::function<void(PathListItem*, int)> visit = [&](PathListItem* item, int depth) {
         for (int entry = 0; entry < item->entryCount(); ++entry) {
             if (PathListItem* child = item->madeChild(entry)) {
-                if (byUrl.contains(child->source().url())) {
+                if (byUrl.contains(child->source().url().pathBytes())) {
                     matches.push_back({depth + 1, child, item, entry});
                 }
                 visit(child, depth + 1);
-            } else if (byUrl.contains(item->entryPath(entry).url())) {
+            } else if (byUrl.contains(item->entryPath(entry).url().pathBytes())) {
                 matches.push_back({depth + 1, nullptr, item, entry});
             }
         }
     };
     for (const auto& root : m_items) {
-        if (byUrl.contains(root->source().url())) {
+        if (byUrl.contains(root->source().url().pathBytes())) {
             matches.push_back({0, root.get(), nullptr, root->row()});
         } else if (const auto moved = insideMovedFolder(root->source())) {
-            byUrl.insert(root->source().url(), *moved);
+            byUrl.insert(root->source().url().pathBytes(), *moved);
             matches.push_back({0, root.get(), nullptr, root->row()});
         }
         visit(root.get(), 0);
@@ -280,12 +281,12 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
     for (const Match& match : matches) {
         if (!match.row) {
             const Path& old = match.folder->entryPath(match.entry);
-            match.folder->renameEntry(match.entry, byUrl.value(old.url()));
+            match.folder->renameEntry(match.entry, byUrl.value(old.url().pathBytes()));
             const QModelIndex folder = indexOf(match.folder);
             emit dataChanged(index(match.entry, 0, folder), index(match.entry, ColumnCount - 1, folder));
             continue;
         }
-        const Path newPath = byUrl.value(match.row->source().url());
+        const Path newPath = byUrl.value(match.row->source().url().pathBytes());
         dropEntries(match.row);
         std::unique_ptr<PathListItem> row = freshRow(newPath);
         const int place = match.row->row();

@@ -6,6 +6,7 @@
 #include "ListWindow/ListWindowEvents.h"
 #include "ListWindow/SimpleRename.h"
 #include "Shell/FakeWindowServices.h"
+#include "Utilities/FileSystems.h"
 
 #include <QAction>
 #include <QDialog>
@@ -317,6 +318,31 @@ TEST_F(ListWindowTest, CommandsOnTheSelectionAreGreyedWhileNothingIsSelectedAndI
     ListWindow* empty = open({});
     for (const char* command : commands) {
         EXPECT_FALSE(toolbarItem(empty, command)->isEnabled()) << command;
+    }
+}
+
+TEST_F(ListWindowTest, AnAnnouncedRenameOfTheSelectedRowShowsTheItemsKindAndDatesAtItsNewName)
+{
+    directory("folder");
+    file("note.txt", "text");
+    for (const char* renamed : {"note.txt", "folder"}) {
+        SCOPED_TRACE(renamed);
+        ListWindow* list = open(paths({renamed}));
+        select(list, {0});
+        const QString kind = text(list, "selectedItemKind");
+        ASSERT_NE(kind, QStringLiteral("Unknown File Type"));
+        const QString newName = QStringLiteral("new-") + QString::fromUtf8(renamed);
+        QDir(folder).rename(QString::fromUtf8(renamed), newName);
+        // As the Info window tells it: the new path made before anything was there, with no folder's "/".
+        const Path to(FileSystems::defaultSystem(), FileUrl::fromBytesExactly(QFile::encodeName(QDir(folder).filePath(newName))));
+        delegate.reactor->send(ApplicationEvents::itemsRenamed({{path(renamed), to}}));
+        waitFor([&] { return text(list, "selectedItemName") == newName; });
+        ASSERT_EQ(text(list, "selectedItemName"), newName);
+        EXPECT_EQ(text(list, "selectedItemKind"), kind);
+        EXPECT_NE(text(list, "selectedItemCreationDate"), QStringLiteral("Unknown"));
+        EXPECT_NE(text(list, "selectedItemModifiedDate"), QStringLiteral("Unknown"));
+        EXPECT_EQ(list->core()->currentState().dataSource->rootRow(0)->isExpandable(), QByteArray(renamed) == "folder");
+        list->close();
     }
 }
 
