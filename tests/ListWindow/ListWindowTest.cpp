@@ -346,5 +346,19 @@ TEST_F(ListWindowTest, AnAnnouncedRenameOfTheSelectedRowShowsTheItemsKindAndDate
     }
 }
 
+TEST_F(ListWindowTest, AnItemWhoseFileSystemKeepsNoCreationTimeShowsNoCreationDateInItsCellOrDetails)
+{
+    // The kernel's own file systems record no birth time.
+    const Path noBirth(FileSystems::defaultSystem(), FileUrl::fromPathBytes("/proc/version"));
+    ListWindow* list = open({noBirth});
+    select(list, {0});
+    const QAbstractItemModel* model = list->outlineView()->model();
+    EXPECT_EQ(model->data(model->index(0, ListWindowDataSource2::CreatedColumn)).toString(), QString());
+    EXPECT_FALSE(model->data(model->index(0, ListWindowDataSource2::ModifiedColumn)).toString().isEmpty());
+    EXPECT_EQ(text(list, "selectedItemCreationDate"), QString());
+    EXPECT_FALSE(text(list, "selectedItemModifiedDate").isEmpty());
+    EXPECT_FALSE(text(list, "selectedItemModifiedDate").contains(QStringLiteral("1970")));
+}
+
 } // namespace
 } // namespace tarrowin::testing
