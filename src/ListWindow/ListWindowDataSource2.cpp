@@ -387,6 +387,10 @@ void ListWindowDataSource2::fetchMore(const QModelIndex& parent)
     }
     beginInsertRows(parent, 0, static_cast<int>(entries.size()) - 1);
     folder->setEntries(entries);
+    if (!m_sortDescriptors.empty()) {
+        QHash<const PathListItem*, std::vector<int>> newRows;
+        sortEntries(folder, newRows);
+    }
     endInsertRows();
 }
 
@@ -487,11 +491,8 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
     sortRoots();
 }
 
-void ListWindowDataSource2::sortRoots()
+std::vector<int> ListWindowDataSource2::sortedOrder(const std::vector<PathListItem*>& rows) const
 {
-    const Changing changing(m_changing);
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-
     const bool byName = std::any_of(m_sortDescriptors.begin(), m_sortDescriptors.end(),
                                     [](const SortDescriptor& d) { return d.column == NameColumn; });
     const bool byLocation = std::any_of(m_sortDescriptors.begin(), m_sortDescriptors.end(),
@@ -503,9 +504,9 @@ void ListWindowDataSource2::sortRoots()
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<SortEntry> entries;
-    entries.reserve(m_items.size());
-    for (const auto& item : m_items) {
-        SortEntry entry{item.get(), std::nullopt, std::nullopt};
+    entries.reserve(rows.size());
+    for (PathListItem* item : rows) {
+        SortEntry entry{item, std::nullopt, std::nullopt};
         if (byName) {
             entry.name = collator.sortKey(item->name());
         }
@@ -523,24 +524,73 @@ void ListWindowDataSource2::sortRoots()
         }
         return false;
     });
+    std::vector<int> order;
+    order.reserve(entries.size());
+    for (const SortEntry& entry : entries) {
+        order.push_back(entry.item->row());
+    }
+    return order;
+}
 
+void ListWindowDataSource2::sortEntries(PathListItem* folder, QHash<const PathListItem*, std::vector<int>>& newRows)
+{
+    if (!folder->isFetched() || folder->entryCount() == 0) {
+        return;
+    }
+    std::vector<PathListItem*> rows;
+    rows.reserve(static_cast<size_t>(folder->entryCount()));
+    for (int entry = 0; entry < folder->entryCount(); ++entry) {
+        rows.push_back(folder->child(entry));
+    }
+    const std::vector<int> order = sortedOrder(rows);
+    std::vector<int>& newRowOf = newRows[folder];
+    newRowOf.assign(order.size(), 0);
+    for (size_t row = 0; row < order.size(); ++row) {
+        newRowOf[static_cast<size_t>(order[row])] = static_cast<int>(row);
+    }
+    folder->reorderEntries(order);
+    for (int entry = 0; entry < folder->entryCount(); ++entry) {
+        sortEntries(folder->madeChild(entry), newRows);
+    }
+}
+
+void ListWindowDataSource2::sortRoots()
+{
+    const Changing changing(m_changing);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    std::vector<PathListItem*> roots;
+    roots.reserve(m_items.size());
+    for (const auto& item : m_items) {
+        roots.push_back(item.get());
+    }
+    const std::vector<int> order = sortedOrder(roots);
+    // The new row of each old row, by the row holding them (none for the root rows).
+    QHash<const PathListItem*, std::vector<int>> newRows;
+    std::vector<int>& rootRows = newRows[nullptr];
+    rootRows.assign(order.size(), 0);
     std::vector<std::unique_ptr<PathListItem>> sorted;
     sorted.reserve(m_items.size());
-    std::vector<int> newRowOf(m_items.size());
-    for (const SortEntry& entry : entries) {
-        newRowOf[static_cast<size_t>(entry.item->row())] = static_cast<int>(sorted.size());
-        sorted.push_back(std::move(m_items[static_cast<size_t>(entry.item->row())]));
+    for (const int from : order) {
+        rootRows[static_cast<size_t>(from)] = static_cast<int>(sorted.size());
+        sorted.push_back(std::move(m_items[static_cast<size_t>(from)]));
     }
     m_items = std::move(sorted);
     renumberRoots(0);
+    // The entries of the folders listed follow the same order, at every depth.
+    for (const auto& item : m_items) {
+        sortEntries(item.get(), newRows);
+    }
 
-    // Only root rows moved; an index below them names its folder's row, which stays the same row.
     const QModelIndexList persistent = persistentIndexList();
     QModelIndexList moved;
+    moved.reserve(persistent.size());
     for (const QModelIndex& index : persistent) {
-        moved.append(index.internalPointer() || index.row() >= static_cast<int>(newRowOf.size())
-                         ? index
-                         : createIndex(newRowOf[static_cast<size_t>(index.row())], index.column(), nullptr));
+        const auto* holder = static_cast<const PathListItem*>(index.internalPointer());
+        const auto rows = newRows.constFind(holder);
+        const bool known = rows != newRows.cend() && index.row() < static_cast<int>(rows->size());
+        moved.append(known ? createIndex((*rows)[static_cast<size_t>(index.row())], index.column(), index.internalPointer())
+                           : index);
     }
     changePersistentIndexList(persistent, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

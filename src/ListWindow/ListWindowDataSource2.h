@@ -4,6 +4,7 @@
 #include "ListWindow/PathListItem.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -72,6 +73,10 @@ public:
 
 private:
     void sortRoots();
+    // The rows in the list's sort order: the row() of the row to show first, then the next, ...
+    std::vector<int> sortedOrder(const std::vector<PathListItem*>& rows) const;
+    // Sorts a listed folder's entries and those of the folders listed below it, keeping each old row's new row.
+    void sortEntries(PathListItem* folder, QHash<const PathListItem*, std::vector<int>>& newRows);
     void renumberRoots(int from);
     void dropEntries(PathListItem* item);
     void removeEntriesOf(PathListItem* folder, const QSet<FileUrl>& urls);

@@ -158,7 +158,7 @@ TEST_F(ListWindowDataSource2Test, AFolderThatShrankShowsOnlyTheEntriesItHasWhenE
     EXPECT_FALSE(model()->hasChildren(model()->index(1, 0)));
 }
 
-TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableMovesOnlyRootRowsAndKeepsPersistentIndexes)
+TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableOrdersListedEntriesTooAndKeepsPersistentIndexes)
 {
     file(QStringLiteral("b"), "12");
     file(QStringLiteral("a"), "12");
@@ -187,8 +187,9 @@ TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableMovesOnlyRootRowsAn
     EXPECT_EQ(persistentB.column(), static_cast<int>(Model::SizeColumn));
     EXPECT_EQ(persistentChild.parent(), QModelIndex(persistentFolder));
     EXPECT_EQ(model()->data(persistentChild).toString(), listed[1]);
+    // The folder's entries, of equal sizes, follow by name as the root rows do.
     EXPECT_EQ((std::vector<QString>{cell(0, Model::NameColumn, persistentFolder), cell(1, Model::NameColumn, persistentFolder)}),
-              listed);
+              (std::vector<QString>{QStringLiteral("y"), QStringLiteral("z")}));
 
     // Rows added after a sort are appended unsorted.
     add({path("a")});
@@ -328,6 +329,61 @@ TEST_F(ListWindowDataSource2Test, RowsAddedFromSeveralThreadsArriveInBatchesWith
     }
     EXPECT_EQ(model()->rootCount(), 500);
     EXPECT_EQ(insertions, 10);
+}
+
+TEST_F(ListWindowDataSource2Test, EntriesOfFoldersFollowTheSortAtEveryDepthWhetherListedBeforeOrAfterIt)
+{
+    directory(QStringLiteral("top/inner"));
+    file(QStringLiteral("top/b.txt"), "1");
+    file(QStringLiteral("top/C.txt"), "333");
+    file(QStringLiteral("top/a10.txt"), "22");
+    file(QStringLiteral("top/a9.txt"), "4444");
+    file(QStringLiteral("top/inner/y"), "1");
+    file(QStringLiteral("top/inner/X"), "22");
+    directory(QStringLiteral("later"));
+    file(QStringLiteral("later/second"));
+    file(QStringLiteral("later/First"));
+    add({path("top"), path("later")});
+    const QPersistentModelIndex top(model()->index(0, 0));
+    model()->fetchMore(top);
+    const auto shownNames = [this](const QModelIndex& holder) {
+        std::vector<QString> shown;
+        for (int row = 0; row < model()->rowCount(holder); ++row) {
+            shown.push_back(cell(row, Model::NameColumn, holder));
+        }
+        return shown;
+    };
+    const auto entryNamed = [&](const QString& name) {
+        for (int row = 0; row < model()->rowCount(top); ++row) {
+            if (cell(row, Model::NameColumn, top) == name) {
+                return model()->index(row, Model::NameColumn, top);
+            }
+        }
+        return QModelIndex();
+    };
+    const auto innerOf = [&] { return entryNamed(QStringLiteral("inner")).siblingAtColumn(0); };
+    model()->fetchMore(innerOf());
+    const QPersistentModelIndex keptC(entryNamed(QStringLiteral("C.txt")));
+    ASSERT_EQ(model()->data(keptC).toString(), QStringLiteral("C.txt"));
+
+    model()->sort(Model::NameColumn, Qt::AscendingOrder);
+    EXPECT_EQ(shownNames(top), (std::vector<QString>{QStringLiteral("a9.txt"), QStringLiteral("a10.txt"),
+                                                QStringLiteral("b.txt"), QStringLiteral("C.txt"), QStringLiteral("inner")}));
+    EXPECT_EQ(shownNames(innerOf()), (std::vector<QString>{QStringLiteral("X"), QStringLiteral("y")}));
+    EXPECT_EQ(model()->data(keptC).toString(), QStringLiteral("C.txt"));
+    EXPECT_EQ(keptC.row(), 3);
+
+    model()->sort(Model::SizeColumn, Qt::DescendingOrder);
+    EXPECT_EQ(shownNames(top), (std::vector<QString>{QStringLiteral("a9.txt"), QStringLiteral("C.txt"),
+                                                QStringLiteral("a10.txt"), QStringLiteral("b.txt"), QStringLiteral("inner")}));
+    EXPECT_EQ(shownNames(innerOf()), (std::vector<QString>{QStringLiteral("X"), QStringLiteral("y")}));
+    EXPECT_EQ(keptC.row(), 1);
+
+    // A folder first listed after the sort shows its entries sorted at once.
+    model()->sort(Model::NameColumn, Qt::DescendingOrder);
+    ASSERT_EQ(cell(0, Model::NameColumn), QStringLiteral("top"));
+    model()->fetchMore(model()->index(1, 0));
+    EXPECT_EQ(shownNames(model()->index(1, 0)), (std::vector<QString>{QStringLiteral("second"), QStringLiteral("First")}));
 }
 
 } // namespace
