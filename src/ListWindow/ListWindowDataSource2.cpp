@@ -148,7 +148,6 @@ void ListWindowDataSource2::appendRows(std::vector<std::unique_ptr<PathListItem>
     }
     const int first = rootCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-    m_items.reserve(m_items.size() + rows.size());
     for (auto& row : rows) {
         row->setPlace(nullptr, rootCount());
         m_items.push_back(std::move(row));

@@ -386,5 +386,20 @@ TEST_F(ListWindowDataSource2Test, EntriesOfFoldersFollowTheSortAtEveryDepthWheth
     EXPECT_EQ(shownNames(model()->index(1, 0)), (std::vector<QString>{QStringLiteral("second"), QStringLiteral("First")}));
 }
 
+TEST_F(ListWindowDataSource2Test, ALongListArrivesInBatchesThatGrowSoTheOutlineLaysOutFewTimes)
+{
+    file(QStringLiteral("same"));
+    QTreeView view;
+    view.setUniformRowHeights(true);
+    view.setModel(model());
+    int insertions = 0;
+    QObject::connect(model(), &QAbstractItemModel::rowsInserted, [&insertions] { ++insertions; });
+    // Twenty batches of the first size would each make the outline lay out every row shown so far again.
+    add(std::vector<Path>(20 * ListWindowState::batchSize, path("same")));
+    EXPECT_EQ(model()->rootCount(), 20 * ListWindowState::batchSize);
+    EXPECT_LE(insertions, 10);
+    EXPECT_GE(insertions, 2);
+}
+
 } // namespace
 } // namespace tarrowin::testing
