@@ -31,6 +31,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
@@ -152,6 +153,13 @@ ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m
         m_ui->detailsTabView->widget(page)->setAccessibleName(m_ui->detailsTabView->tabText(page));
     }
     m_ui->detailsTabView->setDocumentMode(true);
+    // The date fields are read by the labels beside them.
+    for (const auto& [label, field] : {std::pair{m_ui->creationDateLabel, m_ui->selectedItemCreationDate},
+                                      std::pair{m_ui->modifiedDateLabel, m_ui->selectedItemModifiedDate}}) {
+        label->setBuddy(field);
+        QString name = label->text();
+        field->setAccessibleName(name.remove(QLatin1Char(':')));
+    }
     // Only a folder has a second size line: its place stays while it is hidden, so the outline above keeps its
     // height as the selection moves between folders and files.
     QSizePolicy secondSizeLine = m_ui->selectedItemSizePart2->sizePolicy();
@@ -182,9 +190,13 @@ ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m
     m_actionsMenu->setObjectName(QStringLiteral("actionsMenu"));
     addBatchItems(m_actionsMenu);
     m_ui->actionsToolbarItem->setText(localized(QStringLiteral("Actions"), updateTable));
-    m_ui->actionsToolbarItem->setMenu(m_actionsMenu);
     if (auto* button = qobject_cast<QToolButton*>(m_ui->toolBar->widgetForAction(m_ui->actionsToolbarItem))) {
-        button->setPopupMode(QToolButton::InstantPopup);
+        // Given to the button, not to its toolbar item, the menu is offered to screen readers as the button's
+        // show-menu action, and a press opens it as a click does. An instant pop-up would offer no action at
+        // all, and a menu held by the item alone none either.
+        button->setPopupMode(QToolButton::DelayedPopup);
+        button->setMenu(m_actionsMenu);
+        connect(m_ui->actionsToolbarItem, &QAction::triggered, button, &QToolButton::showMenu, Qt::QueuedConnection);
     }
 
     connect(m_ui->addItemAction, &QAction::triggered, this, &ListWindow::addItem);
@@ -730,6 +742,10 @@ void ListWindow::showSelectedItem(const PathListItem& item)
         const QString unknown = localized(QStringLiteral("Unknown"), updateTable);
         m_ui->selectedItemCreationDate->setText(unknown);
         m_ui->selectedItemModifiedDate->setText(unknown);
+    }
+    // A screen reader names each date by its label; the date is what the field tells.
+    for (QLabel* field : {m_ui->selectedItemCreationDate, m_ui->selectedItemModifiedDate}) {
+        field->setAccessibleDescription(field->text());
     }
 }
 

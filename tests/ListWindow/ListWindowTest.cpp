@@ -8,12 +8,17 @@
 #include "Shell/FakeWindowServices.h"
 #include "Utilities/FileSystems.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace tarrowin::testing {
@@ -358,6 +363,64 @@ TEST_F(ListWindowTest, AnItemWhoseFileSystemKeepsNoCreationTimeShowsNoCreationDa
     EXPECT_EQ(text(list, "selectedItemCreationDate"), QString());
     EXPECT_FALSE(text(list, "selectedItemModifiedDate").isEmpty());
     EXPECT_FALSE(text(list, "selectedItemModifiedDate").contains(QStringLiteral("1970")));
+}
+
+TEST_F(ListWindowTest, ButtonsActThroughTheirAccessibilityActionsAsThroughAClickAndFieldsAreNamedByTheirLabels)
+{
+    file("a.txt");
+    file("b.txt");
+    ListWindow* list = open(paths({"a.txt", "b.txt"}));
+    const auto accessible = [](QWidget* widget) {
+        QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(widget);
+        EXPECT_NE(interface, nullptr);
+        return interface;
+    };
+    const auto buttonOf = [list](const char* action) {
+        return list->window()->findChild<QToolBar*>(QStringLiteral("toolBar"))->widgetForAction(toolbarItem(list, action));
+    };
+    select(list, {1});
+    for (const char* field : {"selectedItemCreationDate", "selectedItemModifiedDate"}) {
+        auto* label = list->window()->findChild<QLabel*>(QString::fromLatin1(field));
+        EXPECT_EQ(accessible(label)->text(QAccessible::Description), label->text()) << field;
+    }
+    EXPECT_EQ(accessible(list->window()->findChild<QLabel*>(QStringLiteral("selectedItemCreationDate")))->text(QAccessible::Name),
+              QStringLiteral("Created"));
+    EXPECT_EQ(accessible(list->window()->findChild<QLabel*>(QStringLiteral("selectedItemModifiedDate")))->text(QAccessible::Name),
+              QStringLiteral("Modified"));
+
+    QAccessibleActionInterface* info = accessible(buttonOf("infoToolbarItem"))->actionInterface();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(accessible(buttonOf("infoToolbarItem"))->text(QAccessible::Name), QStringLiteral("Info"));
+    info->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitFor([&] { return services.infoWindows.size() == 1; }));
+    EXPECT_EQ(services.infoWindows.back()->initialized, std::vector<std::vector<Path>>{paths({"b.txt"})});
+
+    select(list, {0, 1});
+    auto* showInfo = list->window()->findChild<QPushButton*>(QStringLiteral("multipleSelectionInfoButton"));
+    EXPECT_EQ(accessible(showInfo)->text(QAccessible::Name), QStringLiteral("Show Info"));
+    accessible(showInfo)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitFor([&] { return services.infoWindows.size() == 2; }));
+    EXPECT_EQ(services.infoWindows.back()->initialized, std::vector<std::vector<Path>>{paths({"a.txt", "b.txt"})});
+
+    QAccessibleInterface* actions = accessible(buttonOf("actionsToolbarItem"));
+    EXPECT_EQ(actions->text(QAccessible::Name), QStringLiteral("Actions"));
+    ASSERT_TRUE(actions->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    bool shown = false;
+    QObject::connect(list->actionsMenu(), &QMenu::aboutToShow, list->actionsMenu(), [&shown, list] {
+        shown = true;
+        QTimer::singleShot(0, list->actionsMenu(), &QMenu::close);
+    });
+    for (const QString& action : {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}) {
+        shown = false;
+        actions->actionInterface()->doAction(action);
+        letEventsRun(20);
+        EXPECT_TRUE(shown) << action.toStdString();
+    }
+    // A click opens the same menu.
+    shown = false;
+    qobject_cast<QToolButton*>(buttonOf("actionsToolbarItem"))->click();
+    letEventsRun(20);
+    EXPECT_TRUE(shown);
 }
 
 } // namespace
