@@ -10,6 +10,7 @@
 #include <QPersistentModelIndex>
 #include <QTreeView>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -399,6 +400,87 @@ TEST_F(ListWindowDataSource2Test, ALongListArrivesInBatchesThatGrowSoTheOutlineL
     EXPECT_EQ(model()->rootCount(), 20 * ListWindowState::batchSize);
     EXPECT_LE(insertions, 10);
     EXPECT_GE(insertions, 2);
+}
+
+TEST_F(ListWindowDataSource2Test, RowsBelowAFolderStayBelowItWhenARootRowAboveGoesOrTheFolderIsRenamed)
+{
+    directory("first");
+    file("first/inside");
+    directory("second");
+    file("second/b");
+    file("second/a");
+    file("above.txt");
+    file("below.txt");
+    add({path("above.txt"), path("first"), path("second"), path("below.txt")});
+    const auto entries = [this](const QModelIndex& holder) {
+        std::vector<QString> shown;
+        for (int row = 0; row < model()->rowCount(holder); ++row) {
+            const QModelIndex entry = model()->index(row, Model::NameColumn, holder);
+            EXPECT_EQ(entry.parent(), holder.siblingAtColumn(0));
+            shown.push_back(model()->data(entry).toString());
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    model()->fetchMore(model()->index(1, 0));
+    model()->fetchMore(model()->index(2, 0));
+    const QPersistentModelIndex inside(model()->index(0, Model::NameColumn, model()->index(1, 0)));
+
+    // A root row that is not the last goes: the folders move up with their entries.
+    state.react(ItemsRemovedEvent(paths({"above.txt"}), false));
+    EXPECT_EQ(rootNames(state), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second"),
+                                                      QStringLiteral("below.txt")}));
+    EXPECT_EQ(entries(model()->index(0, 0)), std::vector<QString>{QStringLiteral("inside")});
+    EXPECT_EQ(entries(model()->index(1, 0)), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(inside.parent(), model()->index(0, 0));
+    EXPECT_EQ(model()->data(inside).toString(), QStringLiteral("inside"));
+
+    // A root folder that is not the first is renamed: its fresh row lists its own entries, the others keep theirs.
+    QDir(folder).rename(QStringLiteral("second"), QStringLiteral("renamed"));
+    state.react(ItemsRenamed(PathRenames{{path("second"), path("renamed")}}, true));
+    EXPECT_EQ(rootNames(state), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("renamed"),
+                                                      QStringLiteral("below.txt")}));
+    model()->fetchMore(model()->index(1, 0));
+    EXPECT_EQ(entries(model()->index(1, 0)), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(entries(model()->index(0, 0)), std::vector<QString>{QStringLiteral("inside")});
+    EXPECT_EQ(model()->rowCount(model()->index(2, 0)), 0);
+    EXPECT_EQ(model()->data(inside).toString(), QStringLiteral("inside"));
+}
+
+TEST_F(ListWindowDataSource2Test, SortingByADateRanksItemsWithoutOneFirstAscendingAndLastDescending)
+{
+    file("old.txt");
+    file("new.txt");
+    const auto stamp = [this](const char* name, qint64 seconds) {
+        const QByteArray bytes = QFile::encodeName(QDir(folder).filePath(QString::fromUtf8(name)));
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, bytes.constData(), times, 0), 0);
+    };
+    stamp("old.txt", 1000000000);
+    stamp("new.txt", 1600000000);
+    add({path("new.txt"), path("missing"), path("old.txt"), path("gone")});
+    struct SortCase {
+        int column;
+        Qt::SortOrder order;
+        std::vector<QString> expected;
+    };
+    const SortCase cases[] = {
+        {Model::ModifiedColumn, Qt::AscendingOrder,
+         {QStringLiteral("missing"), QStringLiteral("gone"), QStringLiteral("old.txt"), QStringLiteral("new.txt")}},
+        {Model::ModifiedColumn, Qt::DescendingOrder,
+         {QStringLiteral("new.txt"), QStringLiteral("old.txt"), QStringLiteral("missing"), QStringLiteral("gone")}},
+    };
+    for (const SortCase& example : cases) {
+        SCOPED_TRACE(example.order);
+        model()->sort(example.column, example.order);
+        EXPECT_EQ(rootNames(state), example.expected);
+        EXPECT_EQ(cell(example.order == Qt::AscendingOrder ? 0 : 3, Model::ModifiedColumn), QString());
+    }
+    // The creation dates: the missing items have none, the others one each, whatever the file system keeps.
+    model()->sort(Model::CreatedColumn, Qt::AscendingOrder);
+    const std::vector<QString> byCreation = rootNames(state);
+    EXPECT_EQ(std::vector<QString>(byCreation.begin(), byCreation.begin() + 2),
+              (std::vector<QString>{QStringLiteral("missing"), QStringLiteral("gone")}));
 }
 
 } // namespace
