@@ -100,8 +100,15 @@ int main(int argc, char** argv)
         filledView = std::move(view);
     };
     const auto add = [&] { fill(paths); };
+    // Until the new order is shown: a long list is sorted in the background and applied with one layout change.
     const auto sortBy = [&](int column) {
+        bool applied = false;
+        const auto* source = filled->currentState().dataSource.get();
+        const auto connection = QObject::connect(source, &QAbstractItemModel::layoutChanged, [&applied] { applied = true; });
         filled->currentState().dataSource->sort(column, Qt::AscendingOrder);
+        while (!applied)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QObject::disconnect(connection);
         QCoreApplication::processEvents();
     };
 
@@ -155,7 +162,19 @@ int main(int argc, char** argv)
     const double manyBusy = longestBusy;
     QElapsedTimer sortClock;
     sortClock.start();
-    sortBy(ListWindowDataSource2::NameColumn);
+    double sortBusy = 0;
+    {
+        qint64 last = sortClock.nsecsElapsed();
+        QTimer ticks;
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            const qint64 now = sortClock.nsecsElapsed();
+            sortBusy = std::max(sortBusy, static_cast<double>(now - last) / 1e6);
+            last = now;
+        });
+        ticks.start();
+        sortBy(ListWindowDataSource2::NameColumn);
+    }
     const double manySortMs = static_cast<double>(sortClock.nsecsElapsed()) / 1e6;
     QElapsedTimer peerClock;
     peerClock.start();
@@ -166,8 +185,8 @@ int main(int argc, char** argv)
     std::printf("add %zu paths / add %zu paths: %.1f (%.0f ms against a median of %.0f ms)\n", many.size(),
                 paths.size(), manyMs / fillMedians[0], manyMs, fillMedians[0]);
     std::printf("memory per row of %zu beyond its path: %.2f KiB\n", many.size(), perRow / 1024.0);
-    std::printf("sort %zu rows by name / sort(1): %.2f (%.0f ms, on the GUI thread)\n", many.size(),
-                manySortMs / manyPeerMs, manySortMs);
+    std::printf("sort %zu rows by name / sort(1): %.2f (%.0f ms; the GUI thread busy at most %.1f ms in one go)\n",
+                many.size(), manySortMs / manyPeerMs, manySortMs, sortBusy);
     std::printf("longest time the GUI thread was busy in one go while %zu rows arrived: %.1f ms\n", many.size(),
                 manyBusy);
     std::printf("sort by name / sort(1): %.2f\n", sortMedians[0] / sortMedians[2]);

@@ -1,5 +1,6 @@
 #include "ListWindow/ListWindowDataSource2.h"
 
+#include "Components/Concurrency.h"
 #include "Formatters/SizeRepresentation.h"
 #include "Utilities/Localizable.h"
 
@@ -7,6 +8,7 @@
 #include <QCollatorSortKey>
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 
 #include <algorithm>
 #include <numeric>
@@ -59,9 +61,24 @@ QString sizeCell(qint64 bytes)
 
 int compareNumbers(qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
-// One root row while the rows are sorted, with the collation keys of the text columns sorted on.
+// What a sort reads of one row, copied so that the sort can run on any thread while the rows live on.
+struct SortFields {
+    int row;
+    QString name;
+    QString location;
+    std::optional<FileTime> created;
+    std::optional<FileTime> modified;
+    qint64 size;
+};
+
+SortFields fieldsOf(const PathListItem& item)
+{
+    return {item.row(), item.name(), item.fullPath(), item.creationDate(), item.lastModifiedDate(), item.byteCount()};
+}
+
+// One row while the rows are sorted, with the collation keys of the text columns sorted on.
 struct SortEntry {
-    PathListItem* item;
+    const SortFields* fields;
     std::optional<QCollatorSortKey> name;
     std::optional<QCollatorSortKey> location;
 };
@@ -74,14 +91,59 @@ int compareColumn(const SortEntry& a, const SortEntry& b, int column)
     case ListWindowDataSource2::LocationColumn:
         return a.location->compare(*b.location);
     case ListWindowDataSource2::CreatedColumn:
-        return compareDates(a.item->creationDate(), b.item->creationDate());
+        return compareDates(a.fields->created, b.fields->created);
     case ListWindowDataSource2::ModifiedColumn:
-        return compareDates(a.item->lastModifiedDate(), b.item->lastModifiedDate());
+        return compareDates(a.fields->modified, b.fields->modified);
     case ListWindowDataSource2::SizeColumn:
-        return compareNumbers(a.item->byteCount(), b.item->byteCount());
+        return compareNumbers(a.fields->size, b.fields->size);
     default:
         return 0;
     }
+}
+
+// The rows in the order the descriptors give: the row of the one to show first, then the next, ... Any thread.
+std::vector<int> orderOf(const std::vector<SortFields>& rows,
+                         const std::vector<ListWindowDataSource2::SortDescriptor>& descriptors)
+{
+    using Descriptor = ListWindowDataSource2::SortDescriptor;
+    const bool byName = std::any_of(descriptors.begin(), descriptors.end(),
+                                    [](const Descriptor& d) { return d.column == ListWindowDataSource2::NameColumn; });
+    const bool byLocation = std::any_of(descriptors.begin(), descriptors.end(), [](const Descriptor& d) {
+        return d.column == ListWindowDataSource2::LocationColumn;
+    });
+    // The C locale's collation compares bytes, with no case folding and no numbers by value; the locale-neutral
+    // order of the English collation stands in for it.
+    const QLocale locale;
+    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<SortEntry> entries;
+    entries.reserve(rows.size());
+    for (const SortFields& fields : rows) {
+        SortEntry entry{&fields, std::nullopt, std::nullopt};
+        if (byName) {
+            entry.name = collator.sortKey(fields.name);
+        }
+        if (byLocation) {
+            entry.location = collator.sortKey(fields.location);
+        }
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [&descriptors](const SortEntry& a, const SortEntry& b) {
+        for (const Descriptor& descriptor : descriptors) {
+            const int order = compareColumn(a, b, descriptor.column);
+            if (order != 0) {
+                return descriptor.order == Qt::AscendingOrder ? order < 0 : order > 0;
+            }
+        }
+        return false;
+    });
+    std::vector<int> order;
+    order.reserve(entries.size());
+    for (const SortEntry& entry : entries) {
+        order.push_back(entry.fields->row);
+    }
+    return order;
 }
 
 } // namespace
@@ -146,6 +208,7 @@ void ListWindowDataSource2::appendRows(std::vector<std::unique_ptr<PathListItem>
     if (rows.empty()) {
         return;
     }
+    ++m_rootsGeneration;
     const int first = rootCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     for (auto& row : rows) {
@@ -161,6 +224,7 @@ void ListWindowDataSource2::removeRoots(const QSet<FileUrl>& urls)
     if (urls.isEmpty()) {
         return;
     }
+    ++m_rootsGeneration;
     // Runs of removed rows from the bottom up, so the rows above each run keep their numbers.
     int row = rootCount() - 1;
     while (row >= 0) {
@@ -212,6 +276,7 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
         return;
     }
     const Changing changing(m_changing);
+    ++m_rootsGeneration;
     // By path bytes: a folder told without its "/" (it was gone when the path was made) is still the folder.
     QHash<QByteArray, Path> byUrl;
     QHash<QByteArray, Path> folders;
@@ -487,48 +552,53 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
     }
     std::erase_if(m_sortDescriptors, [column](const SortDescriptor& descriptor) { return descriptor.column == column; });
     m_sortDescriptors.insert(m_sortDescriptors.begin(), SortDescriptor{column, order});
-    sortRoots();
+    if (rootCount() < backgroundSortRows) {
+        std::vector<PathListItem*> roots;
+        roots.reserve(m_items.size());
+        for (const auto& item : m_items) {
+            roots.push_back(item.get());
+        }
+        applyRootOrder(sortedOrder(roots));
+    } else {
+        sortInBackground();
+    }
+}
+
+void ListWindowDataSource2::sortInBackground()
+{
+    // A long list is sorted off the GUI thread, on a copy of what the sort reads, and the order is applied with
+    // one layout change; rows that changed meanwhile make it start again.
+    std::vector<SortFields> fields;
+    fields.reserve(m_items.size());
+    for (const auto& item : m_items) {
+        fields.push_back(fieldsOf(*item));
+    }
+    const quint64 generation = m_rootsGeneration;
+    QPointer<ListWindowDataSource2> self(this);
+    Concurrency::runInBackground([self, generation, descriptors = m_sortDescriptors, fields = std::move(fields)] {
+        std::vector<int> order = orderOf(fields, descriptors);
+        Concurrency::runOnMainThread([self, generation, descriptors, order = std::move(order)] {
+            // A newer sort is on its way when the descriptors changed.
+            if (!self || self->m_sortDescriptors != descriptors) {
+                return;
+            }
+            if (self->m_rootsGeneration != generation) {
+                self->sortInBackground();
+                return;
+            }
+            self->applyRootOrder(order);
+        });
+    });
 }
 
 std::vector<int> ListWindowDataSource2::sortedOrder(const std::vector<PathListItem*>& rows) const
 {
-    const bool byName = std::any_of(m_sortDescriptors.begin(), m_sortDescriptors.end(),
-                                    [](const SortDescriptor& d) { return d.column == NameColumn; });
-    const bool byLocation = std::any_of(m_sortDescriptors.begin(), m_sortDescriptors.end(),
-                                        [](const SortDescriptor& d) { return d.column == LocationColumn; });
-    // The C locale's collation compares bytes, with no case folding and no numbers by value; the locale-neutral
-    // order of the English collation stands in for it.
-    const QLocale locale;
-    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<SortEntry> entries;
-    entries.reserve(rows.size());
-    for (PathListItem* item : rows) {
-        SortEntry entry{item, std::nullopt, std::nullopt};
-        if (byName) {
-            entry.name = collator.sortKey(item->name());
-        }
-        if (byLocation) {
-            entry.location = collator.sortKey(item->fullPath());
-        }
-        entries.push_back(std::move(entry));
+    std::vector<SortFields> fields;
+    fields.reserve(rows.size());
+    for (const PathListItem* item : rows) {
+        fields.push_back(fieldsOf(*item));
     }
-    std::stable_sort(entries.begin(), entries.end(), [this](const SortEntry& a, const SortEntry& b) {
-        for (const SortDescriptor& descriptor : m_sortDescriptors) {
-            const int order = compareColumn(a, b, descriptor.column);
-            if (order != 0) {
-                return descriptor.order == Qt::AscendingOrder ? order < 0 : order > 0;
-            }
-        }
-        return false;
-    });
-    std::vector<int> order;
-    order.reserve(entries.size());
-    for (const SortEntry& entry : entries) {
-        order.push_back(entry.item->row());
-    }
-    return order;
+    return orderOf(fields, m_sortDescriptors);
 }
 
 void ListWindowDataSource2::sortEntries(PathListItem* folder, QHash<const PathListItem*, std::vector<int>>& newRows)
@@ -553,17 +623,10 @@ void ListWindowDataSource2::sortEntries(PathListItem* folder, QHash<const PathLi
     }
 }
 
-void ListWindowDataSource2::sortRoots()
+void ListWindowDataSource2::applyRootOrder(const std::vector<int>& order)
 {
     const Changing changing(m_changing);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-
-    std::vector<PathListItem*> roots;
-    roots.reserve(m_items.size());
-    for (const auto& item : m_items) {
-        roots.push_back(item.get());
-    }
-    const std::vector<int> order = sortedOrder(roots);
     // The new row of each old row, by the row holding them (none for the root rows).
     QHash<const PathListItem*, std::vector<int>> newRows;
     std::vector<int>& rootRows = newRows[nullptr];

@@ -11,6 +11,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -481,6 +482,30 @@ TEST_F(ListWindowDataSource2Test, SortingByADateRanksItemsWithoutOneFirstAscendi
     const std::vector<QString> byCreation = rootNames(state);
     EXPECT_EQ(std::vector<QString>(byCreation.begin(), byCreation.begin() + 2),
               (std::vector<QString>{QStringLiteral("missing"), QStringLiteral("gone")}));
+}
+
+TEST_F(ListWindowDataSource2Test, ALongListSortsOffTheGuiThreadAndAppliesTheOrderOnceIncludingRowsAddedMeanwhile)
+{
+    for (const char* name : {"c", "a", "b"}) {
+        file(QString::fromLatin1(name));
+    }
+    std::vector<Path> many;
+    for (int index = 0; index < Model::backgroundSortRows; ++index) {
+        many.push_back(path(std::array{"c", "a", "b"}[static_cast<size_t>(index % 3)]));
+    }
+    add(many);
+    int layouts = 0;
+    QObject::connect(model(), &QAbstractItemModel::layoutChanged, [&layouts] { ++layouts; });
+    model()->sort(Model::NameColumn, Qt::AscendingOrder);
+    // The call returns before the order is there; a row added meanwhile is sorted in as well.
+    EXPECT_EQ(layouts, 0);
+    add({path("a")});
+    ASSERT_TRUE(waitFor([&] { return layouts > 0; }));
+    EXPECT_EQ(layouts, 1);
+    const std::vector<QString> sorted = rootNames(state);
+    ASSERT_EQ(sorted.size(), many.size() + 1);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+    EXPECT_EQ(std::count(sorted.begin(), sorted.end(), QStringLiteral("a")), Model::backgroundSortRows / 3 + 2);
 }
 
 } // namespace
