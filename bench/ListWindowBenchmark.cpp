@@ -50,6 +50,30 @@ QByteArray makeFolder()
     return root;
 }
 
+// The GUI thread ticks every millisecond while it is free; the longest gap between ticks is the longest time it
+// was busy in one go.
+class BusyMeter {
+public:
+    BusyMeter()
+    {
+        m_clock.start();
+        m_ticks.setInterval(1);
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, static_cast<double>(now - m_last) / 1e6);
+            m_last = now;
+        });
+        m_ticks.start();
+    }
+    double longestMs() const { return m_longest; }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_longest = 0;
+    QTimer m_ticks;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,27 +99,14 @@ int main(int argc, char** argv)
         view->setModel(store->currentState().dataSource.get());
         view->resize(900, 600);
         view->show();
-        // The GUI thread ticks every millisecond while it is free; the longest gap between ticks is the longest
-        // time it was busy.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = clock.nsecsElapsed();
-        double busiest = 0;
-        QTimer ticks;
-        ticks.setInterval(1);
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            busiest = std::max(busiest, static_cast<double>(now - last) / 1e6);
-            last = now;
-        });
-        ticks.start();
+        const BusyMeter busy;
         std::thread sender([store, &sent] { store->send(ItemsAddedEvent(sent)); });
         const int expected = static_cast<int>(sent.size());
         while (store->currentState().dataSource->rootCount() < expected)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         sender.join();
         QCoreApplication::processEvents();
-        longestBusy = std::max(longestBusy, busiest);
+        longestBusy = std::max(longestBusy, busy.longestMs());
         filled = store;
         filledView = std::move(view);
     };
@@ -164,16 +175,9 @@ int main(int argc, char** argv)
     sortClock.start();
     double sortBusy = 0;
     {
-        qint64 last = sortClock.nsecsElapsed();
-        QTimer ticks;
-        ticks.setInterval(1);
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            const qint64 now = sortClock.nsecsElapsed();
-            sortBusy = std::max(sortBusy, static_cast<double>(now - last) / 1e6);
-            last = now;
-        });
-        ticks.start();
+        const BusyMeter busy;
         sortBy(ListWindowDataSource2::NameColumn);
+        sortBusy = busy.longestMs();
     }
     const double manySortMs = static_cast<double>(sortClock.nsecsElapsed()) / 1e6;
     QElapsedTimer peerClock;
