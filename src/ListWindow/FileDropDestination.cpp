@@ -23,6 +23,19 @@ Qt::DropAction offeredAction(const QDropEvent& event)
     return event.proposedAction() == Qt::LinkAction ? Qt::LinkAction : Qt::CopyAction;
 }
 
+// Whether a name within the encoded path decodes to bytes that would split it or cut it short: "%2F" would make a
+// name into two, "%00" would end the path early in every system call, so the file named would be another one.
+bool holdsHiddenSeparator(const QByteArray& encodedPath)
+{
+    for (const QByteArray& segment : encodedPath.split('/')) {
+        const QByteArray name = QByteArray::fromPercentEncoding(segment);
+        if (name.contains('/') || name.contains('\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The file a URL names on this machine, in the file system's bytes; absent for anything else.
 std::optional<FileUrl> localFile(const QUrl& url)
 {
@@ -35,11 +48,29 @@ std::optional<FileUrl> localFile(const QUrl& url)
         return std::nullopt;
     }
     // The percent-encoded path keeps the bytes of a name that is not UTF-8.
-    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+    const QByteArray bytes = QByteArray::fromPercentEncoding(encoded);
     if (!bytes.startsWith('/')) {
         return std::nullopt;
     }
+    if (holdsHiddenSeparator(encoded)) {
+        LOG_WARNING("refused a dropped file whose name holds a NUL or a \"/\". url={}", QString::fromLatin1(encoded));
+        return std::nullopt;
+    }
     return FileUrl::fromPathBytes(bytes);
+}
+
+// A line of dropped text that is an absolute path, taken as the file system's bytes.
+std::optional<FileUrl> pathLine(const QByteArray& line)
+{
+    if (!line.startsWith('/')) {
+        return std::nullopt;
+    }
+    if (line.contains('\0')) {
+        LOG_WARNING("refused a dropped path that holds a NUL. path={}", QString::fromUtf8(line.left(line.indexOf('\0'))));
+        return std::nullopt;
+    }
+    return FileUrl::fromPathBytes(line);
 }
 
 } // namespace
@@ -78,9 +109,18 @@ std::vector<FileUrl> FileDropDestination::droppedFiles(const QMimeData& data)
     LOG_DEBUG("found results. {}", QString::fromUtf8(lines.join(' ')));
     std::vector<FileUrl> files;
     for (const QByteArray& line : lines) {
-        const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
+        // Dropped text may hold paths, one to a line, as a terminal or an editor copies them.
+        if (type == textType && line.startsWith('/')) {
+            if (const auto file = pathLine(line)) {
+                files.push_back(*file);
+            }
+            continue;
+        }
+        // Tolerant: a space left unencoded in a URL still names the path it spells.
+        const QUrl url = QUrl::fromEncoded(line, QUrl::TolerantMode);
         // A text that is no address contributes nothing.
         if (!url.isValid() || url.scheme().isEmpty()) {
+            LOG_DEBUG("dropped text is no address. text={}", QString::fromUtf8(line));
             continue;
         }
         if (const auto file = localFile(url)) {

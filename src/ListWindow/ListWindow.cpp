@@ -13,6 +13,7 @@
 #include "ListWindow/FileDropDestination.h"
 #include "ListWindow/ListWindowEvents.h"
 #include "ListWindow/NameEditDelegate.h"
+#include "ListWindow/OutermostItems.h"
 #include "ListWindow/RemoveSelectedItems.h"
 #include "ListWindow/SelectContainersToAdd.h"
 #include "ListWindow/SelectItemsToAdd.h"
@@ -30,6 +31,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
@@ -106,6 +108,27 @@ private:
 
 QList<Path> pathList(const std::vector<Path>& paths) { return QList<Path>(paths.begin(), paths.end()); }
 
+void deselectRowsBelow(const QTreeView& outline, const QModelIndex& folder)
+{
+    QItemSelectionModel* selection = outline.selectionModel();
+    if (!selection) {
+        return;
+    }
+    const QModelIndex folderRow = folder.siblingAtColumn(0);
+    QItemSelection hidden;
+    for (const QModelIndex& row : selection->selectedRows()) {
+        for (QModelIndex above = row.parent(); above.isValid(); above = above.parent()) {
+            if (above.siblingAtColumn(0) == folderRow) {
+                hidden.select(row, row.siblingAtColumn(ListWindowDataSource2::ColumnCount - 1));
+                break;
+            }
+        }
+    }
+    if (!hidden.isEmpty()) {
+        selection->select(hidden, QItemSelectionModel::Deselect);
+    }
+}
+
 } // namespace
 
 ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m_ui(std::make_unique<Ui::ListWindow>())
@@ -130,6 +153,13 @@ ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m
         m_ui->detailsTabView->widget(page)->setAccessibleName(m_ui->detailsTabView->tabText(page));
     }
     m_ui->detailsTabView->setDocumentMode(true);
+    // The date fields are read by the labels beside them.
+    for (const auto& [label, field] : {std::pair{m_ui->creationDateLabel, m_ui->selectedItemCreationDate},
+                                      std::pair{m_ui->modifiedDateLabel, m_ui->selectedItemModifiedDate}}) {
+        label->setBuddy(field);
+        QString name = label->text();
+        field->setAccessibleName(name.remove(QLatin1Char(':')));
+    }
     // Only a folder has a second size line: its place stays while it is hidden, so the outline above keeps its
     // height as the selection moves between folders and files.
     QSizePolicy secondSizeLine = m_ui->selectedItemSizePart2->sizePolicy();
@@ -160,9 +190,13 @@ ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m
     m_actionsMenu->setObjectName(QStringLiteral("actionsMenu"));
     addBatchItems(m_actionsMenu);
     m_ui->actionsToolbarItem->setText(localized(QStringLiteral("Actions"), updateTable));
-    m_ui->actionsToolbarItem->setMenu(m_actionsMenu);
     if (auto* button = qobject_cast<QToolButton*>(m_ui->toolBar->widgetForAction(m_ui->actionsToolbarItem))) {
-        button->setPopupMode(QToolButton::InstantPopup);
+        // Given to the button, not to its toolbar item, the menu is offered to screen readers as the button's
+        // show-menu action, and a press opens it as a click does. An instant pop-up would offer no action at
+        // all, and a menu held by the item alone none either.
+        button->setPopupMode(QToolButton::DelayedPopup);
+        button->setMenu(m_actionsMenu);
+        connect(m_ui->actionsToolbarItem, &QAction::triggered, button, &QToolButton::showMenu, Qt::QueuedConnection);
     }
 
     connect(m_ui->addItemAction, &QAction::triggered, this, &ListWindow::addItem);
@@ -185,8 +219,10 @@ ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m
         m_expanded.insert(QPersistentModelIndex(index));
         m_core->send(LoadedDataInvalidated());
     });
-    connect(outline, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+    connect(outline, &QTreeView::collapsed, this, [this, outline](const QModelIndex& index) {
         m_expanded.remove(QPersistentModelIndex(index));
+        // A row the user cannot see must not be acted on by the next batch command.
+        deselectRowsBelow(*outline, index);
         m_core->send(LoadedDataInvalidated());
     });
 }
@@ -258,8 +294,7 @@ void ListWindow::windowDidLoad()
     m_dropDelegate = std::make_shared<DroppedFiles>(weakCore);
     m_ui->dragAndDropDestination->setDelegate(m_dropDelegate);
 
-    m_ui->moveItemsToolbarButton->setEnabled(false);
-    m_ui->copyItemsToolbarButton->setEnabled(false);
+    enableSelectionCommands(false);
 
     m_core->subscribe(this, [this](const ListWindowState& state) { update(state); });
     m_core->send(ListWindowLoadedEvent(outline));
@@ -308,11 +343,22 @@ void ListWindow::addItem() { run(SelectItemsToAdd{}); }
 void ListWindow::addContents() { run(SelectContainersToAdd{}); }
 void ListWindow::removeItem() { run(RemoveSelectedItems{false}); }
 void ListWindow::moveSelectedToTrash() { run(RemoveSelectedItems{true}); }
-void ListWindow::openInfoWindow() { run(GlobalCommands::fileInfo()); }
 void ListWindow::showFinderInfo() { run(GlobalCommands::finderInfo()); }
+
+void ListWindow::onSelection(GlobalCommands (*command)(GlobalCommands::Paths), bool outermostOnly)
+{
+    // With nothing selected the shared commands would ask for files or open an empty window.
+    std::vector<Path> selection = m_core->currentState().selectedItems();
+    if (selection.empty()) {
+        return;
+    }
+    run(command(outermostOnly ? outermostItems(selection) : std::move(selection)));
+}
+
+void ListWindow::openInfoWindow() { onSelection(&GlobalCommands::fileInfo, false); }
+void ListWindow::moveSelectedItems() { onSelection(&GlobalCommands::move, true); }
+void ListWindow::copySelectedItems() { onSelection(&GlobalCommands::copy, true); }
 void ListWindow::openSelectedFiles() { run(GlobalCommands::open()); }
-void ListWindow::moveSelectedItems() { run(GlobalCommands::move()); }
-void ListWindow::copySelectedItems() { run(GlobalCommands::copy()); }
 void ListWindow::clearCreatorField() { run(ClearCreatorCommand()); }
 void ListWindow::clearTypeField() { run(ClearTypeCommand()); }
 void ListWindow::copyNamesOfSelectedItems() { run(CopyNames{}); }
@@ -321,13 +367,13 @@ void ListWindow::onToolbarItemSelected(QAction* sender)
 {
     switch (tagOf(sender)) {
     case 3:
-        run(GlobalCommands::reveal(m_core->currentState().selectedItems()));
+        onSelection(&GlobalCommands::reveal, false);
         break;
     case 4:
         run(GlobalCommands::open());
         break;
     case 5:
-        run(GlobalCommands::fileInfo());
+        openInfoWindow();
         break;
     default:
         break;
@@ -595,6 +641,7 @@ void ListWindow::update(const ListWindowState& state)
     QAction* actions = actionsToolbarItem();
     m_window->setWindowTitle(localized(QStringLiteral("Items:"), updateTable) + QLatin1Char(' ') +
                              QLocale().toString(visibleRowCount()));
+    enableSelectionCommands(false);
     if (state.dataSource->rootCount() == 0) {
         ++m_shownGeneration;
         m_totalsFor.reset();
@@ -605,8 +652,6 @@ void ListWindow::update(const ListWindowState& state)
         return;
     }
     QModelIndexList selected = tarrowin::selectedItems(*outline);
-    m_ui->moveItemsToolbarButton->setEnabled(!selected.isEmpty());
-    m_ui->copyItemsToolbarButton->setEnabled(!selected.isEmpty());
     if (!selected.isEmpty()) {
         if (actions) {
             actions->setEnabled(true);
@@ -622,6 +667,7 @@ void ListWindow::update(const ListWindowState& state)
         }
     }
     selected = tarrowin::selectedItems(*outline);
+    enableSelectionCommands(!selected.isEmpty());
     const PathListItem* single = selected.size() == 1 ? state.dataSource->itemAt(selected.first()) : nullptr;
     if (single) {
         m_ui->detailsTabView->setCurrentIndex(singleSelectionTab);
@@ -631,6 +677,15 @@ void ListWindow::update(const ListWindowState& state)
         showSelectionCount(static_cast<int>(selected.size()));
     }
     isInitialLoad = false;
+}
+
+void ListWindow::enableSelectionCommands(bool enabled)
+{
+    for (QAction* command : {m_ui->removeItemAction, m_ui->moveToTrashAction, m_ui->revealToolbarItem,
+                             m_ui->openToolbarItem, m_ui->infoToolbarItem, m_ui->moveItemsToolbarButton,
+                             m_ui->copyItemsToolbarButton}) {
+        command->setEnabled(enabled);
+    }
 }
 
 void ListWindow::showSelectedItem(const PathListItem& item)
@@ -687,6 +742,10 @@ void ListWindow::showSelectedItem(const PathListItem& item)
         const QString unknown = localized(QStringLiteral("Unknown"), updateTable);
         m_ui->selectedItemCreationDate->setText(unknown);
         m_ui->selectedItemModifiedDate->setText(unknown);
+    }
+    // A screen reader names each date by its label; the date is what the field tells.
+    for (QLabel* field : {m_ui->selectedItemCreationDate, m_ui->selectedItemModifiedDate}) {
+        field->setAccessibleDescription(field->text());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ListWindow/FileDropDelegate.h"
 #include "ListWindow/ListWindowState.h"
+#include "GlobalCommands.h"
 #include "WindowController.h"
 
 #include <QMainWindow>
@@ -87,6 +88,8 @@ protected:
 
 private:
     void update(const ListWindowState& state);
+    // Remove, Trash, Reveal, Open, Info, Move and Copy act on the selection: with none they are greyed.
+    void enableSelectionCommands(bool enabled);
     void showSelectedItem(const PathListItem& item);
     void showSelectionCount(int count);
     int visibleRowCount() const;
@@ -98,6 +101,9 @@ private:
     void buildContextMenu();
     void selectionChanged();
     void nameEdited(const QModelIndex& index, const QString& name);
+    // Runs a shared command on the selection, when there is one; `outermostOnly` leaves out the items inside a
+    // selected folder.
+    void onSelection(GlobalCommands (*command)(GlobalCommands::Paths), bool outermostOnly);
     template <class Command> void run(const Command& command) { m_core->run(command); }
 
     std::function<void()> m_globalObserverDisconnect;

@@ -1,5 +1,6 @@
 #include "ListWindow/ListWindowDataSource2.h"
 
+#include "Components/Concurrency.h"
 #include "Formatters/SizeRepresentation.h"
 #include "Utilities/Localizable.h"
 
@@ -7,6 +8,7 @@
 #include <QCollatorSortKey>
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 
 #include <algorithm>
 #include <numeric>
@@ -59,9 +61,24 @@ QString sizeCell(qint64 bytes)
 
 int compareNumbers(qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
-// One root row while the rows are sorted, with the collation keys of the text columns sorted on.
+// What a sort reads of one row, copied so that the sort can run on any thread while the rows live on.
+struct SortFields {
+    int row;
+    QString name;
+    QString location;
+    std::optional<FileTime> created;
+    std::optional<FileTime> modified;
+    qint64 size;
+};
+
+SortFields fieldsOf(const PathListItem& item)
+{
+    return {item.row(), item.name(), item.fullPath(), item.creationDate(), item.lastModifiedDate(), item.byteCount()};
+}
+
+// One row while the rows are sorted, with the collation keys of the text columns sorted on.
 struct SortEntry {
-    PathListItem* item;
+    const SortFields* fields;
     std::optional<QCollatorSortKey> name;
     std::optional<QCollatorSortKey> location;
 };
@@ -74,14 +91,59 @@ int compareColumn(const SortEntry& a, const SortEntry& b, int column)
     case ListWindowDataSource2::LocationColumn:
         return a.location->compare(*b.location);
     case ListWindowDataSource2::CreatedColumn:
-        return compareDates(a.item->creationDate(), b.item->creationDate());
+        return compareDates(a.fields->created, b.fields->created);
     case ListWindowDataSource2::ModifiedColumn:
-        return compareDates(a.item->lastModifiedDate(), b.item->lastModifiedDate());
+        return compareDates(a.fields->modified, b.fields->modified);
     case ListWindowDataSource2::SizeColumn:
-        return compareNumbers(a.item->byteCount(), b.item->byteCount());
+        return compareNumbers(a.fields->size, b.fields->size);
     default:
         return 0;
     }
+}
+
+// The rows in the order the descriptors give: the row of the one to show first, then the next, ... Any thread.
+std::vector<int> orderOf(const std::vector<SortFields>& rows,
+                         const std::vector<ListWindowDataSource2::SortDescriptor>& descriptors)
+{
+    using Descriptor = ListWindowDataSource2::SortDescriptor;
+    const bool byName = std::any_of(descriptors.begin(), descriptors.end(),
+                                    [](const Descriptor& d) { return d.column == ListWindowDataSource2::NameColumn; });
+    const bool byLocation = std::any_of(descriptors.begin(), descriptors.end(), [](const Descriptor& d) {
+        return d.column == ListWindowDataSource2::LocationColumn;
+    });
+    // The C locale's collation compares bytes, with no case folding and no numbers by value; the locale-neutral
+    // order of the English collation stands in for it.
+    const QLocale locale;
+    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<SortEntry> entries;
+    entries.reserve(rows.size());
+    for (const SortFields& fields : rows) {
+        SortEntry entry{&fields, std::nullopt, std::nullopt};
+        if (byName) {
+            entry.name = collator.sortKey(fields.name);
+        }
+        if (byLocation) {
+            entry.location = collator.sortKey(fields.location);
+        }
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [&descriptors](const SortEntry& a, const SortEntry& b) {
+        for (const Descriptor& descriptor : descriptors) {
+            const int order = compareColumn(a, b, descriptor.column);
+            if (order != 0) {
+                return descriptor.order == Qt::AscendingOrder ? order < 0 : order > 0;
+            }
+        }
+        return false;
+    });
+    std::vector<int> order;
+    order.reserve(entries.size());
+    for (const SortEntry& entry : entries) {
+        order.push_back(entry.fields->row);
+    }
+    return order;
 }
 
 } // namespace
@@ -146,9 +208,9 @@ void ListWindowDataSource2::appendRows(std::vector<std::unique_ptr<PathListItem>
     if (rows.empty()) {
         return;
     }
+    ++m_rootsGeneration;
     const int first = rootCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-    m_items.reserve(m_items.size() + rows.size());
     for (auto& row : rows) {
         row->setPlace(nullptr, rootCount());
         m_items.push_back(std::move(row));
@@ -162,6 +224,7 @@ void ListWindowDataSource2::removeRoots(const QSet<FileUrl>& urls)
     if (urls.isEmpty()) {
         return;
     }
+    ++m_rootsGeneration;
     // Runs of removed rows from the bottom up, so the rows above each run keep their numbers.
     int row = rootCount() - 1;
     while (row >= 0) {
@@ -213,10 +276,31 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
         return;
     }
     const Changing changing(m_changing);
-    QHash<FileUrl, Path> byUrl;
+    ++m_rootsGeneration;
+    // By path bytes: a folder told without its "/" (it was gone when the path was made) is still the folder.
+    QHash<QByteArray, Path> byUrl;
+    QHash<QByteArray, Path> folders;
     for (const auto& [from, to] : renames) {
-        byUrl.insert(from.url(), to);
+        byUrl.insert(from.url().pathBytes(), to);
+        // A move's destination names a folder that was not there yet: it may lack the folder's "/".
+        if (from.url().hasDirectoryPath() || to.url().hasDirectoryPath()) {
+            folders.insert(from.url().pathBytes(), to);
+        }
     }
+    // A root row may show an item inside a folder that moved: it moves along. The rows below folders are listed
+    // again with their folder's new row instead.
+    const auto insideMovedFolder = [&folders](const Path& item) -> std::optional<Path> {
+        if (folders.isEmpty()) {
+            return std::nullopt;
+        }
+        const QByteArray bytes = item.url().pathBytes();
+        for (qsizetype slash = bytes.lastIndexOf('/'); slash > 0; slash = bytes.lastIndexOf('/', slash - 1)) {
+            if (const auto folder = folders.constFind(bytes.left(slash)); folder != folders.cend()) {
+                return Path(folder->fileSystem(), FileUrl::fromPathBytes(folder->url().pathBytes() + bytes.mid(slash)));
+            }
+        }
+        return std::nullopt;
+    };
 
     // Every row that shows a renamed item, made or only listed: a made row by itself, a listed entry by its
     // folder's row and its place there.
@@ -230,17 +314,20 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
     std::function<void(PathListItem*, int)> visit = [&](PathListItem* item, int depth) {
         for (int entry = 0; entry < item->entryCount(); ++entry) {
             if (PathListItem* child = item->madeChild(entry)) {
-                if (byUrl.contains(child->source().url())) {
+                if (byUrl.contains(child->source().url().pathBytes())) {
                     matches.push_back({depth + 1, child, item, entry});
                 }
                 visit(child, depth + 1);
-            } else if (byUrl.contains(item->entryPath(entry).url())) {
+            } else if (byUrl.contains(item->entryPath(entry).url().pathBytes())) {
                 matches.push_back({depth + 1, nullptr, item, entry});
             }
         }
     };
     for (const auto& root : m_items) {
-        if (byUrl.contains(root->source().url())) {
+        if (byUrl.contains(root->source().url().pathBytes())) {
+            matches.push_back({0, root.get(), nullptr, root->row()});
+        } else if (const auto moved = insideMovedFolder(root->source())) {
+            byUrl.insert(root->source().url().pathBytes(), *moved);
             matches.push_back({0, root.get(), nullptr, root->row()});
         }
         visit(root.get(), 0);
@@ -258,12 +345,12 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
     for (const Match& match : matches) {
         if (!match.row) {
             const Path& old = match.folder->entryPath(match.entry);
-            match.folder->renameEntry(match.entry, byUrl.value(old.url()));
+            match.folder->renameEntry(match.entry, byUrl.value(old.url().pathBytes()));
             const QModelIndex folder = indexOf(match.folder);
             emit dataChanged(index(match.entry, 0, folder), index(match.entry, ColumnCount - 1, folder));
             continue;
         }
-        const Path newPath = byUrl.value(match.row->source().url());
+        const Path newPath = byUrl.value(match.row->source().url().pathBytes());
         dropEntries(match.row);
         std::unique_ptr<PathListItem> row = freshRow(newPath);
         const int place = match.row->row();
@@ -364,6 +451,10 @@ void ListWindowDataSource2::fetchMore(const QModelIndex& parent)
     }
     beginInsertRows(parent, 0, static_cast<int>(entries.size()) - 1);
     folder->setEntries(entries);
+    if (!m_sortDescriptors.empty()) {
+        QHash<const PathListItem*, std::vector<int>> newRows;
+        sortEntries(folder, newRows);
+    }
     endInsertRows();
 }
 
@@ -461,63 +552,107 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
     }
     std::erase_if(m_sortDescriptors, [column](const SortDescriptor& descriptor) { return descriptor.column == column; });
     m_sortDescriptors.insert(m_sortDescriptors.begin(), SortDescriptor{column, order});
-    sortRoots();
+    if (rootCount() < backgroundSortRows) {
+        std::vector<PathListItem*> roots;
+        roots.reserve(m_items.size());
+        for (const auto& item : m_items) {
+            roots.push_back(item.get());
+        }
+        applyRootOrder(sortedOrder(roots));
+    } else {
+        sortInBackground();
+    }
 }
 
-void ListWindowDataSource2::sortRoots()
+void ListWindowDataSource2::sortInBackground()
+{
+    // A long list is sorted off the GUI thread, on a copy of what the sort reads, and the order is applied with
+    // one layout change; rows that changed meanwhile make it start again.
+    std::vector<SortFields> fields;
+    fields.reserve(m_items.size());
+    for (const auto& item : m_items) {
+        fields.push_back(fieldsOf(*item));
+    }
+    const quint64 generation = m_rootsGeneration;
+    QPointer<ListWindowDataSource2> self(this);
+    Concurrency::runInBackground([self, generation, descriptors = m_sortDescriptors, fields = std::move(fields)] {
+        std::vector<int> order = orderOf(fields, descriptors);
+        Concurrency::runOnMainThread([self, generation, descriptors, order = std::move(order)] {
+            // A newer sort is on its way when the descriptors changed.
+            if (!self || self->m_sortDescriptors != descriptors) {
+                return;
+            }
+            if (self->m_rootsGeneration != generation) {
+                self->sortInBackground();
+                return;
+            }
+            self->applyRootOrder(order);
+        });
+    });
+}
+
+std::vector<int> ListWindowDataSource2::sortedOrder(const std::vector<PathListItem*>& rows) const
+{
+    std::vector<SortFields> fields;
+    fields.reserve(rows.size());
+    for (const PathListItem* item : rows) {
+        fields.push_back(fieldsOf(*item));
+    }
+    return orderOf(fields, m_sortDescriptors);
+}
+
+void ListWindowDataSource2::sortEntries(PathListItem* folder, QHash<const PathListItem*, std::vector<int>>& newRows)
+{
+    if (!folder->isFetched() || folder->entryCount() == 0) {
+        return;
+    }
+    std::vector<PathListItem*> rows;
+    rows.reserve(static_cast<size_t>(folder->entryCount()));
+    for (int entry = 0; entry < folder->entryCount(); ++entry) {
+        rows.push_back(folder->child(entry));
+    }
+    const std::vector<int> order = sortedOrder(rows);
+    std::vector<int>& newRowOf = newRows[folder];
+    newRowOf.assign(order.size(), 0);
+    for (size_t row = 0; row < order.size(); ++row) {
+        newRowOf[static_cast<size_t>(order[row])] = static_cast<int>(row);
+    }
+    folder->reorderEntries(order);
+    for (int entry = 0; entry < folder->entryCount(); ++entry) {
+        sortEntries(folder->madeChild(entry), newRows);
+    }
+}
+
+void ListWindowDataSource2::applyRootOrder(const std::vector<int>& order)
 {
     const Changing changing(m_changing);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-
-    const bool byName = std::any_of(m_sortDescriptors.begin(), m_sortDescriptors.end(),
-                                    [](const SortDescriptor& d) { return d.column == NameColumn; });
-    const bool byLocation = std::any_of(m_sortDescriptors.begin(), m_sortDescriptors.end(),
-                                        [](const SortDescriptor& d) { return d.column == LocationColumn; });
-    // The C locale's collation compares bytes, with no case folding and no numbers by value; the locale-neutral
-    // order of the English collation stands in for it.
-    const QLocale locale;
-    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<SortEntry> entries;
-    entries.reserve(m_items.size());
-    for (const auto& item : m_items) {
-        SortEntry entry{item.get(), std::nullopt, std::nullopt};
-        if (byName) {
-            entry.name = collator.sortKey(item->name());
-        }
-        if (byLocation) {
-            entry.location = collator.sortKey(item->fullPath());
-        }
-        entries.push_back(std::move(entry));
-    }
-    std::stable_sort(entries.begin(), entries.end(), [this](const SortEntry& a, const SortEntry& b) {
-        for (const SortDescriptor& descriptor : m_sortDescriptors) {
-            const int order = compareColumn(a, b, descriptor.column);
-            if (order != 0) {
-                return descriptor.order == Qt::AscendingOrder ? order < 0 : order > 0;
-            }
-        }
-        return false;
-    });
-
+    // The new row of each old row, by the row holding them (none for the root rows).
+    QHash<const PathListItem*, std::vector<int>> newRows;
+    std::vector<int>& rootRows = newRows[nullptr];
+    rootRows.assign(order.size(), 0);
     std::vector<std::unique_ptr<PathListItem>> sorted;
     sorted.reserve(m_items.size());
-    std::vector<int> newRowOf(m_items.size());
-    for (const SortEntry& entry : entries) {
-        newRowOf[static_cast<size_t>(entry.item->row())] = static_cast<int>(sorted.size());
-        sorted.push_back(std::move(m_items[static_cast<size_t>(entry.item->row())]));
+    for (const int from : order) {
+        rootRows[static_cast<size_t>(from)] = static_cast<int>(sorted.size());
+        sorted.push_back(std::move(m_items[static_cast<size_t>(from)]));
     }
     m_items = std::move(sorted);
     renumberRoots(0);
+    // The entries of the folders listed follow the same order, at every depth.
+    for (const auto& item : m_items) {
+        sortEntries(item.get(), newRows);
+    }
 
-    // Only root rows moved; an index below them names its folder's row, which stays the same row.
     const QModelIndexList persistent = persistentIndexList();
     QModelIndexList moved;
+    moved.reserve(persistent.size());
     for (const QModelIndex& index : persistent) {
-        moved.append(index.internalPointer() || index.row() >= static_cast<int>(newRowOf.size())
-                         ? index
-                         : createIndex(newRowOf[static_cast<size_t>(index.row())], index.column(), nullptr));
+        const auto* holder = static_cast<const PathListItem*>(index.internalPointer());
+        const auto rows = newRows.constFind(holder);
+        const bool known = rows != newRows.cend() && index.row() < static_cast<int>(rows->size());
+        moved.append(known ? createIndex((*rows)[static_cast<size_t>(index.row())], index.column(), index.internalPointer())
+                           : index);
     }
     changePersistentIndexList(persistent, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -4,6 +4,7 @@
 #include "ListWindow/PathListItem.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -55,6 +56,9 @@ public:
     // for new paths; a new path shown more than once gets further rows made here.
     void replaceRows(const PathRenames& renames, std::unordered_map<FileUrl, std::unique_ptr<PathListItem>> made = {});
 
+    // Lists of this many root rows and more are sorted off the GUI thread: the new order shows a moment later.
+    static constexpr int backgroundSortRows = 50000;
+
     // The sort order, most significant first; a click on a header puts its column first.
     const std::vector<SortDescriptor>& sortDescriptors() const { return m_sortDescriptors; }
 
@@ -71,13 +75,22 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
-    void sortRoots();
+    // Puts the root rows in this order (the old row of the new first row, ...), the listed entries sorted too.
+    void applyRootOrder(const std::vector<int>& order);
+    void sortInBackground();
+    // The rows in the list's sort order: the row() of the row to show first, then the next, ...
+    std::vector<int> sortedOrder(const std::vector<PathListItem*>& rows) const;
+    // Sorts a listed folder's entries and those of the folders listed below it, keeping each old row's new row.
+    void sortEntries(PathListItem* folder, QHash<const PathListItem*, std::vector<int>>& newRows);
     void renumberRoots(int from);
     void dropEntries(PathListItem* item);
     void removeEntriesOf(PathListItem* folder, const QSet<FileUrl>& urls);
 
     std::vector<std::unique_ptr<PathListItem>> m_items;
     std::vector<SortDescriptor> m_sortDescriptors;
+    // Counts the changes of the root rows, so an order computed in the background for rows since changed is
+    // computed again.
+    quint64 m_rootsGeneration = 0;
     // Set while the rows change: a view that fetches from inside a row signal waits for the next time it asks.
     int m_changing = 0;
 };

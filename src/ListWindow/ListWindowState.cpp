@@ -65,8 +65,11 @@ void ListWindowState::addItems(const std::vector<Path>& items)
     const auto source = dataSource;
     // Rows are made a batch at a time, the batch split between a few threads, since each row waits on the disk.
     const size_t workers = items.size() < 256 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
-    for (size_t first = 0; first < items.size(); first += batchSize) {
-        const size_t count = std::min<size_t>(batchSize, items.size() - first);
+    // The outline lays out all its rows again after every batch, so batches grow with the rows already sent:
+    // the layouts of a long list then cost a few times its rows instead of its rows squared, and the first rows
+    // still show at once.
+    for (size_t first = 0, count = 0; first < items.size(); first += count) {
+        count = std::min<size_t>(std::max<size_t>(batchSize, first / 2), items.size() - first);
         std::vector<std::unique_ptr<PathListItem>> batch(count);
         const auto make = [&items, &batch, first, count, workers](size_t worker) {
             PathListItem::VolumeNames volumeNames;
@@ -116,8 +119,14 @@ void ListWindowState::removeItems(const std::vector<Path>& items, bool everywher
     });
 }
 
-void ListWindowState::replaceItems(const PathRenames& renames)
+void ListWindowState::replaceItems(const PathRenames& told)
 {
+    // A move names its destination before the folder is there, without the "/" every folder's URL ends in:
+    // made again from its bytes, the new row is a folder row as the old one was.
+    PathRenames renames;
+    for (const auto& [from, to] : told) {
+        renames.emplace(from, Path(to.fileSystem(), FileUrl::fromPathBytes(to.url().pathBytes())));
+    }
     // The fresh rows read the disk here, off the GUI thread; only placing them happens there.
     std::unordered_map<FileUrl, std::unique_ptr<PathListItem>> made;
     for (const auto& [from, to] : renames) {

@@ -34,7 +34,7 @@ public:
 
     QString description() const;
 
-    // Rows made before one batch goes to the data source.
+    // Rows made before the first batches go to the data source; later batches are larger.
     static constexpr int batchSize = 2000;
 
 private:

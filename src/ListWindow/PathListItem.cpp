@@ -163,6 +163,21 @@ void PathListItem::removeEntries(int first, int last)
     }
 }
 
+void PathListItem::reorderEntries(const std::vector<int>& order)
+{
+    std::vector<Entry> reordered;
+    reordered.reserve(m_entries.size());
+    for (const int from : order) {
+        reordered.push_back(std::move(m_entries[static_cast<size_t>(from)]));
+    }
+    m_entries = std::move(reordered);
+    for (int index = 0; index < entryCount(); ++index) {
+        if (PathListItem* row = madeChild(index)) {
+            row->setPlace(this, index);
+        }
+    }
+}
+
 void PathListItem::clearEntries()
 {
     m_entries.clear();

@@ -69,6 +69,8 @@ public:
     void renameEntry(int index, const Path& path) { m_entries[static_cast<size_t>(index)].path = path; }
     // Forgets the entries from first to last; the entries after them move up.
     void removeEntries(int first, int last);
+    // Puts the entries in a new order: the entry at `order[i]` becomes entry i.
+    void reorderEntries(const std::vector<int>& order);
     // Forgets the listed entries.
     void clearEntries();
 

@@ -4,12 +4,15 @@
 #include "Components/LogBackend.h"
 #include "GlobalCommands.h"
 #include "ListWindow/ListWindowEvents.h"
+#include "ListWindow/OutermostItems.h"
 #include "ListWindow/SheetAlert.h"
 #include "Platform/Workspace.h"
 #include "Utilities/Localizable.h"
 
 #include <QPointer>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace tarrowin {
 
@@ -32,20 +35,29 @@ void RemoveSelectedItems::execute(const ListWindowState& state, const std::share
     QPointer<QWidget> window = state.view ? state.view->window() : nullptr;
     std::weak_ptr<ListWindowStore> weakCore = core;
     Concurrency::runInBackground([selection, weakCore, window] {
+        // Items inside a selected folder go to the Trash with it; recycled again on their own they would fail.
+        const std::vector<Path> outermost = outermostItems(selection);
         QList<QByteArray> bytes;
-        for (const Path& path : selection) {
+        for (const Path& path : outermost) {
             bytes.append(path.url().pathBytes());
         }
         const Workspace::RecycleOutcome outcome = Workspace::recycle(bytes);
-        std::vector<Path> gone;
+        std::vector<Path> went;
         QStringList moved;
-        for (const Path& path : selection) {
+        for (const Path& path : outermost) {
             for (const auto& [before, after] : outcome.moved) {
                 if (before == path.url().pathBytes()) {
-                    gone.push_back(path);
+                    went.push_back(path);
                     moved.append(path.description() + QStringLiteral(": ") + QString::fromUtf8(after));
                     break;
                 }
+            }
+        }
+        std::vector<Path> gone;
+        for (const Path& path : selection) {
+            if (std::any_of(went.begin(), went.end(),
+                            [&path](const Path& folder) { return path == folder || liesInside(path, folder); })) {
+                gone.push_back(path);
             }
         }
         if (outcome.error) {

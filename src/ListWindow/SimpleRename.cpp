@@ -1,5 +1,6 @@
 #include "ListWindow/SimpleRename.h"
 
+#include "AppDelegate.h"
 #include "Components/LogBackend.h"
 #include "Components/MainThread.h"
 #include "ListWindow/ListWindowEvents.h"
@@ -65,7 +66,19 @@ void SimpleRename::execute(const ListWindowState& state, const std::shared_ptr<L
         return;
     }
     // Made again now that the item is there, so a folder's URL ends in "/" as every folder's does.
-    core->send(ItemsRenamed({{item, Path(folder.fileSystem(), folder.url().appending(newName).value_or(*url))}}, true));
+    PathRenames renamed{{item, Path(folder.fileSystem(), folder.url().appending(newName).value_or(*url))}};
+    announceRenames(renamed);
+    core->send(ItemsRenamed(std::move(renamed), true));
+}
+
+void announceRenames(const PathRenames& renames)
+{
+    if (renames.empty()) {
+        return;
+    }
+    if (auto* delegate = AppDelegate::shared()) {
+        delegate->reactor->send(ApplicationEvents::itemsRenamed(renames));
+    }
 }
 
 } // namespace tarrowin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApplicationEvents.h"
 #include "ListWindow/ListWindowState.h"
 
 #include <QString>
@@ -19,5 +20,8 @@ struct SimpleRename {
     // does not stand for a name whose bytes are not text (shown with replacement characters).
     static bool isAcceptableName(const Path& item, const QString& name);
 };
+
+// Tells the application-wide store of renames made from a list, so every open List and Info window follows them.
+void announceRenames(const PathRenames& renames);
 
 } // namespace tarrowin

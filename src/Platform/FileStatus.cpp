@@ -18,6 +18,13 @@ FileTime timeOf(const statx_timestamp& stamp)
 
 } // namespace
 
+std::optional<FileTime> FileStatus::birthTimeOf(bool reported, qint64 seconds, qint32 nanoseconds)
+{
+    if (!reported || (seconds == 0 && nanoseconds == 0))
+        return std::nullopt;
+    return FileTime{seconds, nanoseconds};
+}
+
 bool FileStatus::isDirectory() const
 {
     return S_ISDIR(mode);
@@ -53,8 +60,8 @@ std::variant<FileStatus, FileSystemError> FileStatus::read(int folderDescriptor,
     status.accessTime = timeOf(values.stx_atime);
     status.modificationTime = timeOf(values.stx_mtime);
     status.changeTime = timeOf(values.stx_ctime);
-    if ((values.stx_mask & STATX_BTIME) != 0)
-        status.birthTime = timeOf(values.stx_btime);
+    status.birthTime = birthTimeOf((values.stx_mask & STATX_BTIME) != 0, static_cast<qint64>(values.stx_btime.tv_sec),
+                                   static_cast<qint32>(values.stx_btime.tv_nsec));
     status.isImmutable = (values.stx_attributes_mask & STATX_ATTR_IMMUTABLE) != 0 &&
                          (values.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
     status.isAppendOnly = (values.stx_attributes_mask & STATX_ATTR_APPEND) != 0 &&

@@ -36,6 +36,9 @@ struct FileStatus {
     // The item itself, a symbolic link as a link; or, following links, the item a link leads to.
     static std::variant<FileStatus, FileSystemError> read(const QByteArray& path, bool followLinks);
     static std::variant<FileStatus, FileSystemError> read(int folderDescriptor, const char* name, bool followLinks);
+    // The birth time statx gave: absent where the file system keeps none, whether it leaves the time out or
+    // fills it with the epoch, so no item is shown as made on 1 January 1970.
+    static std::optional<FileTime> birthTimeOf(bool reported, qint64 seconds, qint32 nanoseconds);
 };
 
 } // namespace tarrowin

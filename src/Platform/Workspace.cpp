@@ -3,10 +3,13 @@
 #include "Components/LogBackend.h"
 #include "Platform/FileManagerBus.h"
 #include "Platform/FreedesktopTrash.h"
+#include "Platform/IconThemes.h"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileIconProvider>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -78,6 +81,15 @@ QIcon Workspace::icon(const QByteArray& path) {
     static const QFileIconProvider provider;
     const QString name = QFile::decodeName(path);
     if (QFile::encodeName(name) == path) {
+        // Without a desktop's platform theme the provider gives every file the same blank page: the kind's icon
+        // comes from the icon theme, by the MIME type's icon, then its generic icon.
+        prepareIconThemes();
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(QFileInfo(name));
+        for (const QString& iconName : {type.iconName(), type.genericIconName()}) {
+            if (QIcon::hasThemeIcon(iconName)) {
+                return QIcon::fromTheme(iconName);
+            }
+        }
         return provider.icon(QFileInfo(name));
     }
     // A name that is not UTF-8 has no text form that reaches the item, so the item is asked for its kind by its

@@ -130,5 +130,46 @@ TEST_F(FileDropDestinationTest, ADropHandedOverAfterTheListHasGoneAddsNothing)
     QThreadPool::globalInstance()->waitForDone();
 }
 
+TEST_F(FileDropDestinationTest, TextPathsAndSpacedUrlsAddTheirItemsAndANulOrAnEncodedSlashInANameIsRefused)
+{
+    file("two words.txt");
+    file("victim");
+    file("plain.txt");
+    directory("a");
+    file("a/b");
+    const QByteArray root = QFile::encodeName(folder);
+    struct DropCase {
+        const char* type;
+        QByteArray data;
+        std::vector<QString> rows;
+        const char* logged;
+    };
+    const std::vector<DropCase> cases = {
+        {"text/plain", root + "/plain.txt\n" + root + "/two words.txt\r\n",
+         {QStringLiteral("plain.txt"), QStringLiteral("two words.txt")}, nullptr},
+        {"text/uri-list", "file://" + root + "/two words.txt\r\n", {QStringLiteral("two words.txt")}, nullptr},
+        {"text/uri-list", "file://" + root + "/victim%00.txt\r\n", {}, "refused a dropped file whose name holds a NUL"},
+        {"text/uri-list", "file://" + root + "/a%2Fb\r\n", {}, "refused a dropped file whose name holds a NUL"},
+        {"text/uri-list", "file://" + root + "/a%2fb\r\n", {}, "refused a dropped file whose name holds a NUL"},
+        {"text/plain", root + "/victim" + QByteArray(1, '\0') + ".txt\n", {}, "refused a dropped path that holds a NUL"},
+    };
+    for (const DropCase& example : cases) {
+        SCOPED_TRACE(example.data.toStdString());
+        list->core()->send(ItemsRemovedEvent(list->core()->currentState().dataSource->rootPaths(), false));
+        LogCapture log;
+        QMimeData data;
+        data.setData(QString::fromLatin1(example.type), example.data);
+        EXPECT_EQ(drop(data).has_value(), !example.rows.empty());
+        if (!example.rows.empty()) {
+            waitFor([&] { return rows() == example.rows; });
+        }
+        letEventsRun(20);
+        EXPECT_EQ(rows(), example.rows);
+        if (example.logged) {
+            EXPECT_TRUE(log.contains(QString::fromLatin1(example.logged)));
+        }
+    }
+}
+
 } // namespace
 } // namespace tarrowin::testing

@@ -4,6 +4,8 @@
 #include "Helpers/ScratchTrash.h"
 #include "Helpers/WaitFor.h"
 #include "ListFixture.h"
+#include "ApplicationEvents.h"
+#include "ListWindow/ChangeCaseFormat.h"
 #include "ListWindow/ClearCodeCommand.h"
 #include "ListWindow/CopyNames.h"
 #include "ListWindow/ListWindow.h"
@@ -209,6 +211,96 @@ TEST_F(ListCommandsTest, AddContentsAddsTheEntriesOfEachChosenFolderButNeverTheF
     chooseInPanel(panel, folder, {QStringLiteral("first"), QStringLiteral("empty")});
     ASSERT_TRUE(waitFor([&] { return list->core()->currentState().dataSource->rootCount() == 1; }));
     EXPECT_EQ(rootNames(list->core()->currentState()), std::vector<QString>{QStringLiteral("a")});
+}
+
+TEST_F(ListCommandsTest, ChangingCaseOfAFolderWithItsEntriesRenamesEveryOneAndEachRowFindsItsItem)
+{
+    directory("box/sub");
+    file("box/inner.txt");
+    file("box/sub/deep.txt");
+    ListWindow* list = open(paths({"box", "box/inner.txt", "box/sub/deep.txt"}));
+    select(list, {0, 1, 2});
+    std::optional<bool> successful;
+    const auto detach = list->core()->attach([&successful](const Event& event, const ListWindowState&) {
+        if (const auto* renamed = eventAs<ItemsRenamed>(event)) {
+            successful = renamed->wasSuccessful;
+        }
+    });
+    list->core()->run(ChangeCaseFormat{CaseFormat::upper});
+    detach();
+    EXPECT_EQ(successful, true);
+    EXPECT_TRUE(exists(QStringLiteral("BOX/INNER.txt")));
+    EXPECT_TRUE(exists(QStringLiteral("BOX/sub/DEEP.txt")));
+    const auto* source = list->core()->currentState().dataSource.get();
+    ASSERT_EQ(source->rootCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_TRUE(QFileInfo::exists(source->rootRow(row)->source().url().path())) << row;
+    }
+    EXPECT_EQ(rootNames(list->core()->currentState()),
+              (std::vector<QString>{QStringLiteral("BOX"), QStringLiteral("INNER.txt"), QStringLiteral("DEEP.txt")}));
+}
+
+TEST_F(ListCommandsTest, TrashingAFolderWithItemsInsideItTakesThemAlongWithoutAnAlert)
+{
+    const QByteArray root = QFile::encodeName(folder);
+    ScratchSessionTrash sessionTrash{root + "/data", {}};
+    directory("box");
+    file("box/inner.txt");
+    file("kept.txt");
+    ListWindow* list = open(paths({"box/inner.txt", "box", "kept.txt"}));
+    select(list, {0, 1});
+    LogCapture log;
+    list->moveSelectedToTrash();
+    ASSERT_TRUE(waitFor([&] { return list->core()->currentState().dataSource->rootCount() == 1; }));
+    letEventsRun(20);
+    EXPECT_EQ(rootNames(list->core()->currentState()), std::vector<QString>{QStringLiteral("kept.txt")});
+    EXPECT_FALSE(exists(QStringLiteral("box")));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromUtf8(root + "/data/Trash/files/box/inner.txt")));
+    EXPECT_TRUE(noAlertShown());
+    EXPECT_FALSE(log.contains(QStringLiteral("failed to recycle items.")));
+}
+
+TEST_F(ListCommandsTest, MovingAFolderWithAnItemInsideItMovesTheFolderOnceAndBothRowsFollow)
+{
+    directory("box");
+    file("box/inner.txt");
+    directory("target");
+    ListWindow* list = open(paths({"box", "box/inner.txt"}));
+    select(list, {0, 1});
+    LogCapture log;
+    list->moveSelectedItems();
+    OpenPanel* panel = shownOpenPanel();
+    ASSERT_NE(panel, nullptr);
+    chooseInPanel(panel, folder, {QStringLiteral("target")});
+    ASSERT_TRUE(waitFor([&] { return exists(QStringLiteral("target/box/inner.txt")); }));
+    const auto* source = list->core()->currentState().dataSource.get();
+    ASSERT_TRUE(waitFor([&] { return source->rootRow(1)->source() == path("target/box/inner.txt"); }));
+    EXPECT_EQ(source->rootRow(0)->source(), path("target/box"));
+    letEventsRun(20);
+    EXPECT_TRUE(noAlertShown());
+    EXPECT_FALSE(log.contains(QStringLiteral("No such file")));
+}
+
+TEST_F(ListCommandsTest, RenamesMadeInTheListAreAnnouncedSoAnotherListShowingTheItemFollows)
+{
+    file("draft.txt");
+    ListWindow* renaming = open(paths({"draft.txt"}));
+    ListWindow* other = open(paths({"draft.txt"}));
+    std::vector<PathRenames> announced;
+    const auto detach = delegate.reactor->attach([&announced](const Event& event, const GlobalState&) {
+        if (const auto* renamed = eventAs<ApplicationEvents::ItemsRenamed>(event)) {
+            announced.push_back(renamed->renames);
+        }
+    });
+    renaming->core()->run(SimpleRename{path("draft.txt"), QStringLiteral("final.txt")});
+    select(renaming, {0});
+    renaming->core()->run(ChangeCaseFormat{CaseFormat::upper});
+    letEventsRun(20);
+    detach();
+    ASSERT_EQ(announced.size(), 2U);
+    EXPECT_EQ(announced[0], (PathRenames{{path("draft.txt"), path("final.txt")}}));
+    EXPECT_EQ(announced[1], (PathRenames{{path("final.txt"), path("FINAL.txt")}}));
+    EXPECT_EQ(rootNames(other->core()->currentState()), std::vector<QString>{QStringLiteral("FINAL.txt")});
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QPersistentModelIndex>
 #include <QTreeView>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -158,7 +160,7 @@ TEST_F(ListWindowDataSource2Test, AFolderThatShrankShowsOnlyTheEntriesItHasWhenE
     EXPECT_FALSE(model()->hasChildren(model()->index(1, 0)));
 }
 
-TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableMovesOnlyRootRowsAndKeepsPersistentIndexes)
+TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableOrdersListedEntriesTooAndKeepsPersistentIndexes)
 {
     file(QStringLiteral("b"), "12");
     file(QStringLiteral("a"), "12");
@@ -187,8 +189,9 @@ TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableMovesOnlyRootRowsAn
     EXPECT_EQ(persistentB.column(), static_cast<int>(Model::SizeColumn));
     EXPECT_EQ(persistentChild.parent(), QModelIndex(persistentFolder));
     EXPECT_EQ(model()->data(persistentChild).toString(), listed[1]);
+    // The folder's entries, of equal sizes, follow by name as the root rows do.
     EXPECT_EQ((std::vector<QString>{cell(0, Model::NameColumn, persistentFolder), cell(1, Model::NameColumn, persistentFolder)}),
-              listed);
+              (std::vector<QString>{QStringLiteral("y"), QStringLiteral("z")}));
 
     // Rows added after a sort are appended unsorted.
     add({path("a")});
@@ -328,6 +331,181 @@ TEST_F(ListWindowDataSource2Test, RowsAddedFromSeveralThreadsArriveInBatchesWith
     }
     EXPECT_EQ(model()->rootCount(), 500);
     EXPECT_EQ(insertions, 10);
+}
+
+TEST_F(ListWindowDataSource2Test, EntriesOfFoldersFollowTheSortAtEveryDepthWhetherListedBeforeOrAfterIt)
+{
+    directory(QStringLiteral("top/inner"));
+    file(QStringLiteral("top/b.txt"), "1");
+    file(QStringLiteral("top/C.txt"), "333");
+    file(QStringLiteral("top/a10.txt"), "22");
+    file(QStringLiteral("top/a9.txt"), "4444");
+    file(QStringLiteral("top/inner/y"), "1");
+    file(QStringLiteral("top/inner/X"), "22");
+    directory(QStringLiteral("later"));
+    file(QStringLiteral("later/second"));
+    file(QStringLiteral("later/First"));
+    add({path("top"), path("later")});
+    const QPersistentModelIndex top(model()->index(0, 0));
+    model()->fetchMore(top);
+    const auto shownNames = [this](const QModelIndex& holder) {
+        std::vector<QString> shown;
+        for (int row = 0; row < model()->rowCount(holder); ++row) {
+            shown.push_back(cell(row, Model::NameColumn, holder));
+        }
+        return shown;
+    };
+    const auto entryNamed = [&](const QString& name) {
+        for (int row = 0; row < model()->rowCount(top); ++row) {
+            if (cell(row, Model::NameColumn, top) == name) {
+                return model()->index(row, Model::NameColumn, top);
+            }
+        }
+        return QModelIndex();
+    };
+    const auto innerOf = [&] { return entryNamed(QStringLiteral("inner")).siblingAtColumn(0); };
+    model()->fetchMore(innerOf());
+    const QPersistentModelIndex keptC(entryNamed(QStringLiteral("C.txt")));
+    ASSERT_EQ(model()->data(keptC).toString(), QStringLiteral("C.txt"));
+
+    model()->sort(Model::NameColumn, Qt::AscendingOrder);
+    EXPECT_EQ(shownNames(top), (std::vector<QString>{QStringLiteral("a9.txt"), QStringLiteral("a10.txt"),
+                                                QStringLiteral("b.txt"), QStringLiteral("C.txt"), QStringLiteral("inner")}));
+    EXPECT_EQ(shownNames(innerOf()), (std::vector<QString>{QStringLiteral("X"), QStringLiteral("y")}));
+    EXPECT_EQ(model()->data(keptC).toString(), QStringLiteral("C.txt"));
+    EXPECT_EQ(keptC.row(), 3);
+
+    model()->sort(Model::SizeColumn, Qt::DescendingOrder);
+    EXPECT_EQ(shownNames(top), (std::vector<QString>{QStringLiteral("a9.txt"), QStringLiteral("C.txt"),
+                                                QStringLiteral("a10.txt"), QStringLiteral("b.txt"), QStringLiteral("inner")}));
+    EXPECT_EQ(shownNames(innerOf()), (std::vector<QString>{QStringLiteral("X"), QStringLiteral("y")}));
+    EXPECT_EQ(keptC.row(), 1);
+
+    // A folder first listed after the sort shows its entries sorted at once.
+    model()->sort(Model::NameColumn, Qt::DescendingOrder);
+    ASSERT_EQ(cell(0, Model::NameColumn), QStringLiteral("top"));
+    model()->fetchMore(model()->index(1, 0));
+    EXPECT_EQ(shownNames(model()->index(1, 0)), (std::vector<QString>{QStringLiteral("second"), QStringLiteral("First")}));
+}
+
+TEST_F(ListWindowDataSource2Test, ALongListArrivesInBatchesThatGrowSoTheOutlineLaysOutFewTimes)
+{
+    file(QStringLiteral("same"));
+    QTreeView view;
+    view.setUniformRowHeights(true);
+    view.setModel(model());
+    int insertions = 0;
+    QObject::connect(model(), &QAbstractItemModel::rowsInserted, [&insertions] { ++insertions; });
+    // Twenty batches of the first size would each make the outline lay out every row shown so far again.
+    add(std::vector<Path>(20 * ListWindowState::batchSize, path("same")));
+    EXPECT_EQ(model()->rootCount(), 20 * ListWindowState::batchSize);
+    EXPECT_LE(insertions, 10);
+    EXPECT_GE(insertions, 2);
+}
+
+TEST_F(ListWindowDataSource2Test, RowsBelowAFolderStayBelowItWhenARootRowAboveGoesOrTheFolderIsRenamed)
+{
+    directory("first");
+    file("first/inside");
+    directory("second");
+    file("second/b");
+    file("second/a");
+    file("above.txt");
+    file("below.txt");
+    add({path("above.txt"), path("first"), path("second"), path("below.txt")});
+    const auto entries = [this](const QModelIndex& holder) {
+        std::vector<QString> shown;
+        for (int row = 0; row < model()->rowCount(holder); ++row) {
+            const QModelIndex entry = model()->index(row, Model::NameColumn, holder);
+            EXPECT_EQ(entry.parent(), holder.siblingAtColumn(0));
+            shown.push_back(model()->data(entry).toString());
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    model()->fetchMore(model()->index(1, 0));
+    model()->fetchMore(model()->index(2, 0));
+    const QPersistentModelIndex inside(model()->index(0, Model::NameColumn, model()->index(1, 0)));
+
+    // A root row that is not the last goes: the folders move up with their entries.
+    state.react(ItemsRemovedEvent(paths({"above.txt"}), false));
+    EXPECT_EQ(rootNames(state), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second"),
+                                                      QStringLiteral("below.txt")}));
+    EXPECT_EQ(entries(model()->index(0, 0)), std::vector<QString>{QStringLiteral("inside")});
+    EXPECT_EQ(entries(model()->index(1, 0)), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(inside.parent(), model()->index(0, 0));
+    EXPECT_EQ(model()->data(inside).toString(), QStringLiteral("inside"));
+
+    // A root folder that is not the first is renamed: its fresh row lists its own entries, the others keep theirs.
+    QDir(folder).rename(QStringLiteral("second"), QStringLiteral("renamed"));
+    state.react(ItemsRenamed(PathRenames{{path("second"), path("renamed")}}, true));
+    EXPECT_EQ(rootNames(state), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("renamed"),
+                                                      QStringLiteral("below.txt")}));
+    model()->fetchMore(model()->index(1, 0));
+    EXPECT_EQ(entries(model()->index(1, 0)), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(entries(model()->index(0, 0)), std::vector<QString>{QStringLiteral("inside")});
+    EXPECT_EQ(model()->rowCount(model()->index(2, 0)), 0);
+    EXPECT_EQ(model()->data(inside).toString(), QStringLiteral("inside"));
+}
+
+TEST_F(ListWindowDataSource2Test, SortingByADateRanksItemsWithoutOneFirstAscendingAndLastDescending)
+{
+    file("old.txt");
+    file("new.txt");
+    const auto stamp = [this](const char* name, qint64 seconds) {
+        const QByteArray bytes = QFile::encodeName(QDir(folder).filePath(QString::fromUtf8(name)));
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, bytes.constData(), times, 0), 0);
+    };
+    stamp("old.txt", 1000000000);
+    stamp("new.txt", 1600000000);
+    add({path("new.txt"), path("missing"), path("old.txt"), path("gone")});
+    struct SortCase {
+        int column;
+        Qt::SortOrder order;
+        std::vector<QString> expected;
+    };
+    const SortCase cases[] = {
+        {Model::ModifiedColumn, Qt::AscendingOrder,
+         {QStringLiteral("missing"), QStringLiteral("gone"), QStringLiteral("old.txt"), QStringLiteral("new.txt")}},
+        {Model::ModifiedColumn, Qt::DescendingOrder,
+         {QStringLiteral("new.txt"), QStringLiteral("old.txt"), QStringLiteral("missing"), QStringLiteral("gone")}},
+    };
+    for (const SortCase& example : cases) {
+        SCOPED_TRACE(example.order);
+        model()->sort(example.column, example.order);
+        EXPECT_EQ(rootNames(state), example.expected);
+        EXPECT_EQ(cell(example.order == Qt::AscendingOrder ? 0 : 3, Model::ModifiedColumn), QString());
+    }
+    // The creation dates: the missing items have none, the others one each, whatever the file system keeps.
+    model()->sort(Model::CreatedColumn, Qt::AscendingOrder);
+    const std::vector<QString> byCreation = rootNames(state);
+    EXPECT_EQ(std::vector<QString>(byCreation.begin(), byCreation.begin() + 2),
+              (std::vector<QString>{QStringLiteral("missing"), QStringLiteral("gone")}));
+}
+
+TEST_F(ListWindowDataSource2Test, ALongListSortsOffTheGuiThreadAndAppliesTheOrderOnceIncludingRowsAddedMeanwhile)
+{
+    for (const char* name : {"c", "a", "b"}) {
+        file(QString::fromLatin1(name));
+    }
+    std::vector<Path> many;
+    for (int index = 0; index < Model::backgroundSortRows; ++index) {
+        many.push_back(path(std::array{"c", "a", "b"}[static_cast<size_t>(index % 3)]));
+    }
+    add(many);
+    int layouts = 0;
+    QObject::connect(model(), &QAbstractItemModel::layoutChanged, [&layouts] { ++layouts; });
+    model()->sort(Model::NameColumn, Qt::AscendingOrder);
+    // The call returns before the order is there; a row added meanwhile is sorted in as well.
+    EXPECT_EQ(layouts, 0);
+    add({path("a")});
+    ASSERT_TRUE(waitFor([&] { return layouts > 0; }));
+    EXPECT_EQ(layouts, 1);
+    const std::vector<QString> sorted = rootNames(state);
+    ASSERT_EQ(sorted.size(), many.size() + 1);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+    EXPECT_EQ(std::count(sorted.begin(), sorted.end(), QStringLiteral("a")), Model::backgroundSortRows / 3 + 2);
 }
 
 } // namespace

@@ -6,13 +6,19 @@
 #include "ListWindow/ListWindowEvents.h"
 #include "ListWindow/SimpleRename.h"
 #include "Shell/FakeWindowServices.h"
+#include "Utilities/FileSystems.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace tarrowin::testing {
@@ -75,11 +81,11 @@ TEST_F(ListWindowTest, TheFirstListWithRowsSelectsItsFirstRowALaterOneShowsTheCo
     EXPECT_TRUE(second->window()->findChild<QPushButton*>(QStringLiteral("multipleSelectionInfoButton"))->isEnabled());
     EXPECT_TRUE(toolbarItem(second, "copyItemsToolbarButton")->isEnabled());
 
-    // Removing every row shows the empty tab; Move and Copy keep what they had.
+    // Removing every row shows the empty tab, with nothing left for Move and Copy to act on.
     second->removeItem();
     letEventsRun(10);
     EXPECT_EQ(tab(second), 0);
-    EXPECT_TRUE(toolbarItem(second, "copyItemsToolbarButton")->isEnabled());
+    EXPECT_FALSE(toolbarItem(second, "copyItemsToolbarButton")->isEnabled());
     EXPECT_EQ(second->window()->windowTitle(), QStringLiteral("Items: 0"));
     EXPECT_FALSE(second->actionsToolbarItem()->isEnabled());
 }
@@ -266,6 +272,155 @@ TEST_F(ListWindowTest, TheToolbarItemsRunTheSharedCommandsOnTheSelectionByTag)
     list->renameSelectedItems(&untagged);
     letEventsRun(20);
     EXPECT_EQ(services.infoWindows.size(), 1U);
+}
+
+TEST_F(ListWindowTest, CollapsingAFolderDeselectsTheRowsItHidesAndTheCountShowsOnlyWhatIsSeen)
+{
+    directory("folder");
+    file("folder/a");
+    file("folder/b");
+    file("plain.txt");
+    ListWindow* list = open(paths({"folder", "plain.txt"}));
+    QTreeView* outline = list->outlineView();
+    const QModelIndex folderRow = outline->model()->index(0, 0);
+    outline->expand(folderRow);
+    letEventsRun(20);
+    QItemSelectionModel* selection = outline->selectionModel();
+    selection->clearSelection();
+    for (const QModelIndex& row : {outline->model()->index(0, 0, folderRow), outline->model()->index(1, 0, folderRow),
+                                   outline->model()->index(1, 0)}) {
+        selection->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    letEventsRun(10);
+    ASSERT_EQ(text(list, "selectedItemsCountLabel"), QStringLiteral("Items selected: 3"));
+    outline->collapse(folderRow);
+    letEventsRun(20);
+    EXPECT_EQ(names(list->core()->currentState().selectedItems()), std::vector<QString>{QStringLiteral("plain.txt")});
+    EXPECT_EQ(tab(list), 1);
+    EXPECT_EQ(text(list, "selectedItemName"), QStringLiteral("plain.txt"));
+}
+
+TEST_F(ListWindowTest, CommandsOnTheSelectionAreGreyedWhileNothingIsSelectedAndInfoOpensNoEmptyWindow)
+{
+    file("a.txt");
+    ListWindow* list = open(paths({"a.txt"}));
+    const char* const commands[] = {"removeItemAction", "moveToTrashAction", "revealToolbarItem", "openToolbarItem",
+                                    "infoToolbarItem", "moveItemsToolbarButton", "copyItemsToolbarButton"};
+    select(list, {0});
+    for (const char* command : commands) {
+        EXPECT_TRUE(toolbarItem(list, command)->isEnabled()) << command;
+    }
+    select(list, {});
+    for (const char* command : commands) {
+        EXPECT_FALSE(toolbarItem(list, command)->isEnabled()) << command;
+    }
+    list->openInfoWindow();
+    toolbarItem(list, "infoToolbarItem")->trigger();
+    list->onToolbarItemSelected(toolbarItem(list, "infoToolbarItem"));
+    letEventsRun(30);
+    EXPECT_TRUE(services.infoWindows.empty());
+
+    ListWindow* empty = open({});
+    for (const char* command : commands) {
+        EXPECT_FALSE(toolbarItem(empty, command)->isEnabled()) << command;
+    }
+}
+
+TEST_F(ListWindowTest, AnAnnouncedRenameOfTheSelectedRowShowsTheItemsKindAndDatesAtItsNewName)
+{
+    directory("folder");
+    file("note.txt", "text");
+    for (const char* renamed : {"note.txt", "folder"}) {
+        SCOPED_TRACE(renamed);
+        ListWindow* list = open(paths({renamed}));
+        select(list, {0});
+        const QString kind = text(list, "selectedItemKind");
+        ASSERT_NE(kind, QStringLiteral("Unknown File Type"));
+        const QString newName = QStringLiteral("new-") + QString::fromUtf8(renamed);
+        QDir(folder).rename(QString::fromUtf8(renamed), newName);
+        // As the Info window tells it: the new path made before anything was there, with no folder's "/".
+        const Path to(FileSystems::defaultSystem(), FileUrl::fromBytesExactly(QFile::encodeName(QDir(folder).filePath(newName))));
+        delegate.reactor->send(ApplicationEvents::itemsRenamed({{path(renamed), to}}));
+        waitFor([&] { return text(list, "selectedItemName") == newName; });
+        ASSERT_EQ(text(list, "selectedItemName"), newName);
+        EXPECT_EQ(text(list, "selectedItemKind"), kind);
+        EXPECT_NE(text(list, "selectedItemCreationDate"), QStringLiteral("Unknown"));
+        EXPECT_NE(text(list, "selectedItemModifiedDate"), QStringLiteral("Unknown"));
+        EXPECT_EQ(list->core()->currentState().dataSource->rootRow(0)->isExpandable(), QByteArray(renamed) == "folder");
+        list->close();
+    }
+}
+
+TEST_F(ListWindowTest, AnItemWhoseFileSystemKeepsNoCreationTimeShowsNoCreationDateInItsCellOrDetails)
+{
+    // The kernel's own file systems record no birth time.
+    const Path noBirth(FileSystems::defaultSystem(), FileUrl::fromPathBytes("/proc/version"));
+    ListWindow* list = open({noBirth});
+    select(list, {0});
+    const QAbstractItemModel* model = list->outlineView()->model();
+    EXPECT_EQ(model->data(model->index(0, ListWindowDataSource2::CreatedColumn)).toString(), QString());
+    EXPECT_FALSE(model->data(model->index(0, ListWindowDataSource2::ModifiedColumn)).toString().isEmpty());
+    EXPECT_EQ(text(list, "selectedItemCreationDate"), QString());
+    EXPECT_FALSE(text(list, "selectedItemModifiedDate").isEmpty());
+    EXPECT_FALSE(text(list, "selectedItemModifiedDate").contains(QStringLiteral("1970")));
+}
+
+TEST_F(ListWindowTest, ButtonsActThroughTheirAccessibilityActionsAsThroughAClickAndFieldsAreNamedByTheirLabels)
+{
+    file("a.txt");
+    file("b.txt");
+    ListWindow* list = open(paths({"a.txt", "b.txt"}));
+    const auto accessible = [](QWidget* widget) {
+        QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(widget);
+        EXPECT_NE(interface, nullptr);
+        return interface;
+    };
+    const auto buttonOf = [list](const char* action) {
+        return list->window()->findChild<QToolBar*>(QStringLiteral("toolBar"))->widgetForAction(toolbarItem(list, action));
+    };
+    select(list, {1});
+    for (const char* field : {"selectedItemCreationDate", "selectedItemModifiedDate"}) {
+        auto* label = list->window()->findChild<QLabel*>(QString::fromLatin1(field));
+        EXPECT_EQ(accessible(label)->text(QAccessible::Description), label->text()) << field;
+    }
+    EXPECT_EQ(accessible(list->window()->findChild<QLabel*>(QStringLiteral("selectedItemCreationDate")))->text(QAccessible::Name),
+              QStringLiteral("Created"));
+    EXPECT_EQ(accessible(list->window()->findChild<QLabel*>(QStringLiteral("selectedItemModifiedDate")))->text(QAccessible::Name),
+              QStringLiteral("Modified"));
+
+    QAccessibleActionInterface* info = accessible(buttonOf("infoToolbarItem"))->actionInterface();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(accessible(buttonOf("infoToolbarItem"))->text(QAccessible::Name), QStringLiteral("Info"));
+    info->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitFor([&] { return services.infoWindows.size() == 1; }));
+    EXPECT_EQ(services.infoWindows.back()->initialized, std::vector<std::vector<Path>>{paths({"b.txt"})});
+
+    select(list, {0, 1});
+    auto* showInfo = list->window()->findChild<QPushButton*>(QStringLiteral("multipleSelectionInfoButton"));
+    EXPECT_EQ(accessible(showInfo)->text(QAccessible::Name), QStringLiteral("Show Info"));
+    accessible(showInfo)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitFor([&] { return services.infoWindows.size() == 2; }));
+    EXPECT_EQ(services.infoWindows.back()->initialized, std::vector<std::vector<Path>>{paths({"a.txt", "b.txt"})});
+
+    QAccessibleInterface* actions = accessible(buttonOf("actionsToolbarItem"));
+    EXPECT_EQ(actions->text(QAccessible::Name), QStringLiteral("Actions"));
+    ASSERT_TRUE(actions->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    bool shown = false;
+    QObject::connect(list->actionsMenu(), &QMenu::aboutToShow, list->actionsMenu(), [&shown, list] {
+        shown = true;
+        QTimer::singleShot(0, list->actionsMenu(), &QMenu::close);
+    });
+    for (const QString& action : {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}) {
+        shown = false;
+        actions->actionInterface()->doAction(action);
+        letEventsRun(20);
+        EXPECT_TRUE(shown) << action.toStdString();
+    }
+    // A click opens the same menu.
+    shown = false;
+    qobject_cast<QToolButton*>(buttonOf("actionsToolbarItem"))->click();
+    letEventsRun(20);
+    EXPECT_TRUE(shown);
 }
 
 } // namespace
