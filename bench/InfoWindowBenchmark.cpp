@@ -5,8 +5,8 @@
 
 #include "BenchTree.h"
 
-#include "AppDelegate.h"
-#include "GlobalCommands.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/GlobalCommands.h"
 #include "InfoWindow/InfoWindow.h"
 #include "InfoWindow/InfoWindowFactory.h"
 #include "Utilities/FileSystems.h"

@@ -3,7 +3,7 @@
 // the entry-by-entry duplicate check that made reading quadratic, and how many times faster the linear read is.
 // The target: 100,000 entries read in under a second.
 
-#include "CBORCodec.h"
+#include "Shell/CBORCodec.h"
 #include "Components/Logger.h"
 #include "FindWindow/RowControllers/NameHistoryEntry.h"
 #include "FindWindow/RowControllers/SearchHistory.h"

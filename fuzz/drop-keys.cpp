@@ -1,5 +1,5 @@
 #include "QuietLogging.h"
-#include "StoredDropKeys.h"
+#include "Shell/StoredDropKeys.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "CBORCodec.h"
+#include "Shell/CBORCodec.h"
 #include "FindWindow/RowControllers/ExtensionHistoryEntry.h"
 #include "FindWindow/RowControllers/NameHistoryEntry.h"
 #include "FindWindow/RowControllers/SearchHistory.h"

@@ -1,5 +1,5 @@
-#include "AppDelegate.h"
-#include "ApplicationIcon.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/ApplicationIcon.h"
 #include "Common/RenameDialogFactory.h"
 #include "Components/LogBackend.h"
 #include "FindWindow/FindWindowFactory.h"

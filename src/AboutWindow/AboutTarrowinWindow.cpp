@@ -1,6 +1,6 @@
 #include "AboutWindow/AboutTarrowinWindow.h"
 
-#include "ApplicationIcon.h"
+#include "Shell/ApplicationIcon.h"
 #include "BuildInfo.h"
 #include "Controls/LocalizedControls.h"
 #include "Platform/WindowOrder.h"

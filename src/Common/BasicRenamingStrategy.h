@@ -2,7 +2,7 @@
 
 #include "Common/CaseFormat.h"
 #include "Common/NameModification.h"
-#include "RenamingStrategy.h"
+#include "Shell/RenamingStrategy.h"
 
 #include <QLocale>
 #include <QString>

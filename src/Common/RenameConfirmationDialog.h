@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 #include "Components/CancellationToken.h"
-#include "RenamingStrategy.h"
+#include "Shell/RenamingStrategy.h"
 #include "Utilities/Path.h"
 #include "Common/SheetDialog.h"
-#include "WindowController.h"
-#include "WindowServices.h"
+#include "Shell/WindowController.h"
+#include "Shell/WindowServices.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "Common/RenameDialog.h"
 
-#include "AppDelegate.h"
-#include "ApplicationEvents.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/ApplicationEvents.h"
 #include "Common/RenameConfirmationDialog.h"
 #include "Common/RenameDialogEvents.h"
 #include "Common/RenamePreviewModel.h"
@@ -9,7 +9,7 @@
 #include "Components/Concurrency.h"
 #include "Components/LogBackend.h"
 #include "Controls/PopUpButtonAccessible.h"
-#include "RenamingStrategy.h"
+#include "Shell/RenamingStrategy.h"
 #include "Utilities/Localizable.h"
 #include "ui_RenameDialog.h"
 

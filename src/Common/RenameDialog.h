@@ -4,8 +4,8 @@
 #include "Components/StateStore.h"
 #include "Utilities/Path.h"
 #include "Common/SheetDialog.h"
-#include "WindowController.h"
-#include "WindowServices.h"
+#include "Shell/WindowController.h"
+#include "Shell/WindowServices.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowServices.h"
+#include "Shell/WindowServices.h"
 
 namespace tarrowin {
 

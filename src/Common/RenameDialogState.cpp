@@ -1,7 +1,7 @@
 #include "RenameDialogState.h"
 
 #include "Common/Graphemes.h"
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 #include "Common/RenameDialogEvents.h"
 
 namespace tarrowin {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 #include "Common/BasicRenamingStrategy.h"
 #include "Common/CaseFormat.h"
 #include "Common/ChangeMode.h"

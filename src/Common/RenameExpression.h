@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Common/ReplacementMode.h"
-#include "RenamingStrategy.h"
+#include "Shell/RenamingStrategy.h"
 
 #include <QString>
 

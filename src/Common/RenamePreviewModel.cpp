@@ -1,7 +1,7 @@
 #include "Common/RenamePreviewModel.h"
 
 #include "Platform/Workspace.h"
-#include "RenamingStrategy.h"
+#include "Shell/RenamingStrategy.h"
 #include "Utilities/Localizable.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "FindWindow/FindWindow.h"
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Components/Logger.h"
 #include "Controls/LocalizedControls.h"
 #include "Controls/PopUpButtonAccessible.h"
@@ -14,8 +14,8 @@
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"
 #include "Utilities/Localizable.h"
-#include "WindowEvents.h"
-#include "WindowServices.h"
+#include "Shell/WindowEvents.h"
+#include "Shell/WindowServices.h"
 #include "ui_FindWindow.h"
 #include "ui_SearchProgressSheet.h"
 

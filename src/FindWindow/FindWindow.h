@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FindWindow/FindWindowState.h"
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
 #include "FindWindow/CustomSearchLocation.h"
 

@@ -1,12 +1,12 @@
 #include "FindWindow/FindWindowState.h"
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Components/Concurrency.h"
 #include "Components/MainThread.h"
 #include "FindWindow/FindWindowEvents.h"
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 #include "Platform/WindowOrder.h"
-#include "WindowServices.h"
+#include "Shell/WindowServices.h"
 
 #include <memory>
 

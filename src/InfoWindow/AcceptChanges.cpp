@@ -1,7 +1,7 @@
 #include "InfoWindow/AcceptChanges.h"
 
-#include "AppDelegate.h"
-#include "ApplicationEvents.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/ApplicationEvents.h"
 
 #include "Components/LogBackend.h"
 #include "InfoWindow/InfoWindowEvents.h"

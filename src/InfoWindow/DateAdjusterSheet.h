@@ -2,7 +2,7 @@
 
 #include "Utilities/DateArithmetic.h"
 #include "InfoWindow/TimestampType.h"
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "InfoWindow/EditableField.h"
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
 #include <QDateTime>
 #include <QDialog>

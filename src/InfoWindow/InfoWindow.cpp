@@ -1,7 +1,7 @@
 #include "InfoWindow/InfoWindow.h"
 
-#include "AppDelegate.h"
-#include "ApplicationEvents.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/ApplicationEvents.h"
 #include "Components/LogBackend.h"
 #include "InfoWindow/BasicInfoController.h"
 #include "InfoWindow/ButtonBarController.h"
@@ -14,7 +14,7 @@
 #include "InfoWindow/SaveAndClose.h"
 #include "InfoWindow/SectionHelpers.h"
 #include "Components/Concurrency.h"
-#include "ItemsTrashed.h"
+#include "Shell/ItemsTrashed.h"
 #include "Utilities/Localizable.h"
 #include "ui_FileInfoWindow.h"
 

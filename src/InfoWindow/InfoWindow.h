@@ -1,7 +1,7 @@
 #pragma once
 
 #include "InfoWindow/InfoWindowState.h"
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
 #include <QMainWindow>
 

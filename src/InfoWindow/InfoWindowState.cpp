@@ -2,8 +2,8 @@
 
 #include "Components/LogBackend.h"
 #include "InfoWindow/InfoWindowEvents.h"
-#include "ItemsTrashed.h"
-#include "SelectableFileState.h"
+#include "Shell/ItemsTrashed.h"
+#include "Shell/SelectableFileState.h"
 #include "Utilities/AppleAttributeView.h"
 #include "Utilities/BasicAttributeView.h"
 #include "Utilities/FileSystem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 #include "Components/StateStore.h"
 #include "InfoWindow/FieldValue.h"
 #include "InfoWindow/InfoWindowPaths.h"

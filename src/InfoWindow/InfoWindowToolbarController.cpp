@@ -3,7 +3,7 @@
 #include "Controls/LocalizableToolBarItem.h"
 #include "Controls/MenuButtonAccessible.h"
 #include "Controls/ThemeIcon.h"
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 #include "InfoWindow/CopyAttribute.h"
 #include "InfoWindow/CopyableAttribute.h"
 #include "Utilities/FileSystem.h"

@@ -1,6 +1,6 @@
 #include "InfoWindow/UpdateDate.h"
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Components/Concurrency.h"
 #include "InfoWindow/DateAdjusterSheet.h"
 #include "InfoWindow/DatePickerSheetController.h"

@@ -2,8 +2,8 @@
 
 #include "ListWindow/FileDropDelegate.h"
 #include "ListWindow/ListWindowState.h"
-#include "GlobalCommands.h"
-#include "WindowController.h"
+#include "Shell/GlobalCommands.h"
+#include "Shell/WindowController.h"
 
 #include <QMainWindow>
 #include <QModelIndex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 #include "ListWindow/PathListItem.h"
 
 #include <QAbstractItemModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 #include "Components/Event.h"
 #include "Utilities/Path.h"
 

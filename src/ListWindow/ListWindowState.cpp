@@ -3,7 +3,7 @@
 #include "Components/LogBackend.h"
 #include "Components/MainThread.h"
 #include "Components/Reporting.h"
-#include "ItemsMoved.h"
+#include "Shell/ItemsMoved.h"
 #include "ListWindow/ListWindowEvents.h"
 #include "Utilities/ItemViewSelection.h"
 

@@ -2,7 +2,7 @@
 
 #include "Components/Concurrency.h"
 #include "Components/LogBackend.h"
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 #include "ListWindow/ListWindowEvents.h"
 #include "ListWindow/OutermostItems.h"
 #include "ListWindow/SheetAlert.h"

@@ -1,7 +1,7 @@
 #include "ListWindow/SelectItemsToAdd.h"
 
 #include "Components/LogBackend.h"
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 #include "ListWindow/ListWindowEvents.h"
 #include "Utilities/Dialogs.h"
 #include "Utilities/FileSystem.h"

@@ -1,6 +1,6 @@
 #include "ListWindow/SimpleRename.h"
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Components/LogBackend.h"
 #include "Components/MainThread.h"
 #include "ListWindow/ListWindowEvents.h"

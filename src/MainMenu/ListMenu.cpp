@@ -2,7 +2,7 @@
 
 #include "Components/LogBackend.h"
 #include "Components/Reporting.h"
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 #include "MainMenu/MenuCommand.h"
 #include "Platform/FreedesktopTrash.h"
 #include "Platform/StandardFolders.h"
@@ -10,7 +10,7 @@
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"
 #include "Utilities/Localizable.h"
-#include "WindowServices.h"
+#include "Shell/WindowServices.h"
 
 #include <QAction>
 #include <QApplication>

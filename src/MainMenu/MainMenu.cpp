@@ -1,6 +1,6 @@
 #include "MainMenu/MainMenu.h"
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Controls/LocalizableMenuItem.h"
 #include "Controls/LocalizedControls.h"
 

@@ -1,6 +1,6 @@
 #include "MainMenu/MainWindow.h"
 
-#include "ApplicationIcon.h"
+#include "Shell/ApplicationIcon.h"
 #include "MainMenu/MainMenu.h"
 
 #include <QIcon>

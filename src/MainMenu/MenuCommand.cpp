@@ -2,7 +2,7 @@
 
 #include "AboutWindow/AboutTarrowinWindow.h"
 #include "Components/MainThread.h"
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 
 namespace tarrowin {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Components/StateStore.h"
-#include "GlobalState.h"
+#include "Shell/GlobalState.h"
 #include "Utilities/Path.h"
 
 #include <memory>

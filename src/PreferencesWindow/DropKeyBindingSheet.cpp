@@ -1,7 +1,7 @@
 #include "PreferencesWindow/DropKeyBindingSheet.h"
 
 #include "Components/LogBackend.h"
-#include "ModifierKeys.h"
+#include "Shell/ModifierKeys.h"
 #include "Platform/KeyEvents.h"
 #include "ui_DropKeyBindingSheet.h"
 

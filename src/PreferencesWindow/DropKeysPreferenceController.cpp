@@ -4,7 +4,7 @@
 #include "Components/Reporting.h"
 #include "PreferencesWindow/DropKeyBindingSheet.h"
 #include "PreferencesWindow/DropKeyField.h"
-#include "StoredDropKeys.h"
+#include "Shell/StoredDropKeys.h"
 
 #include <QDialog>
 #include <QMap>

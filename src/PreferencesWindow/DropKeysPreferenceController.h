@@ -2,7 +2,7 @@
 
 #include "Components/Logger.h"
 #include "Components/Settings.h"
-#include "DropAction.h"
+#include "Shell/DropAction.h"
 #include "PreferencesWindow/PreferencesPane.h"
 
 #include <QObject>

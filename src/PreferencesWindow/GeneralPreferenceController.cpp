@@ -1,8 +1,8 @@
 #include "PreferencesWindow/GeneralPreferenceController.h"
 
 #include "Components/LogBackend.h"
-#include "DropAction.h"
-#include "StartupAction.h"
+#include "Shell/DropAction.h"
+#include "Shell/StartupAction.h"
 
 #include <QComboBox>
 

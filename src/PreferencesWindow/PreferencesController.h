@@ -2,7 +2,7 @@
 
 #include "Components/Logger.h"
 #include "Components/Settings.h"
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "AboutWindow/AboutTarrowinWindow.h"
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "MainMenu/MainMenu.h"
 #include "MainMenu/MenuCommand.h"
 #include "Helpers/WaitFor.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Helpers/WaitFor.h"
 #include "Platform/FileUrl.h"
-#include "RenamingStrategy.h"
+#include "Shell/RenamingStrategy.h"
 #include "Support/TestEnvironment.h"
 #include "Utilities/FileSystems.h"
 #include "Utilities/Path.h"
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "Common/RenameDialogFactory.h"
 #include "Common/RenamePreviewModel.h"
 
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 #include "InfoWindow/InfoWindow.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/InfoWindowToolbarController.h"

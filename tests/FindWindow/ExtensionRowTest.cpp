@@ -1,6 +1,6 @@
 #include "FindWindow/RowControllers/ExtensionRow.h"
 
-#include "CBORCodec.h"
+#include "Shell/CBORCodec.h"
 #include "FindWindowFixture.h"
 
 #include <QAbstractButton>

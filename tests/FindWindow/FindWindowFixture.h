@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Components/Settings.h"
 #include "FindWindow/FindWindow.h"
 #include "FindWindow/FindWindowEvents.h"

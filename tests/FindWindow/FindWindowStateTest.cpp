@@ -1,7 +1,7 @@
 #include "FindWindow/FindWindowEvents.h"
 #include "FindWindow/FindWindowState.h"
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Platform/WindowOrder.h"
 #include "Shell/FakeWindowServices.h"
 #include "Utilities/FileSystems.h"

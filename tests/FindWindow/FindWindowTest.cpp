@@ -3,7 +3,7 @@
 #include "FindWindow/FindWindowFactory.h"
 #include "FindWindow/RowControllers/NameRow.h"
 #include "FindWindowFixture.h"
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 #include "Support/TestEnvironment.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"

@@ -1,7 +1,7 @@
 #include "FindWindow/RowControllers/ItemTypeRow.h"
 #include "FindWindow/RowControllers/PackageAndVisibilityRow.h"
 #include "FindWindowFixture.h"
-#include "WindowEvents.h"
+#include "Shell/WindowEvents.h"
 
 #include <QCheckBox>
 

@@ -1,6 +1,6 @@
 #include "FindWindow/RowControllers/NameRow.h"
 
-#include "CBORCodec.h"
+#include "Shell/CBORCodec.h"
 #include "Components/JsonCodec.h"
 #include "FindWindowFixture.h"
 #include "FindWindow/SearchItem.h"

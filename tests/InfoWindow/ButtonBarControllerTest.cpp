@@ -1,7 +1,7 @@
 #include "InfoWindow/ButtonBarController.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindowFixture.h"
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 #include "Helpers/AlertAnswerer.h"
 
 #include <QAbstractItemModel>

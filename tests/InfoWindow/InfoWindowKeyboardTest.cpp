@@ -1,4 +1,4 @@
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 #include "Helpers/AlertAnswerer.h"
 #include "InfoWindowWindowFixture.h"
 #include "MainMenu/MainMenu.h"

@@ -1,7 +1,7 @@
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/InfoWindowState.h"
 #include "InfoWindowFixture.h"
-#include "ItemsTrashed.h"
+#include "Shell/ItemsTrashed.h"
 #include "Models/FilePermissions.h"
 #include "Models/FileTime.h"
 #include "Utilities/BasicAttributeView.h"

@@ -1,16 +1,16 @@
-#include "AppDelegate.h"
-#include "ApplicationEvents.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/ApplicationEvents.h"
 #include "InfoWindow/ButtonBarController.h"
 #include "InfoWindow/InfoWindow.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/InfoWindowFactory.h"
 #include "InfoWindow/InfoWindowToolbarController.h"
 #include "InfoWindowWindowFixture.h"
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 #include "Helpers/AlertAnswerer.h"
-#include "ItemsTrashed.h"
+#include "Shell/ItemsTrashed.h"
 #include "Platform/KeyboardSnapshot.h"
-#include "WindowServices.h"
+#include "Shell/WindowServices.h"
 
 #include <QAction>
 #include <QCheckBox>

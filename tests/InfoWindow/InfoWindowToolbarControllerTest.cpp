@@ -2,7 +2,7 @@
 
 #include "InfoWindow/CopyableAttribute.h"
 #include "SectionFixture.h"
-#include "WindowServices.h"
+#include "Shell/WindowServices.h"
 
 #include <QAction>
 #include <QApplication>

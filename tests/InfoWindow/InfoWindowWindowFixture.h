@@ -1,14 +1,14 @@
 #pragma once
 
-#include "AppDelegate.h"
-#include "GlobalCommands.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/GlobalCommands.h"
 #include "InfoWindow/InfoWindow.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/InfoWindowFactory.h"
 #include "InfoWindow/InfoWindowToolbarController.h"
 #include "InfoWindowFixture.h"
 #include "Platform/KeyboardSnapshot.h"
-#include "WindowServices.h"
+#include "Shell/WindowServices.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "InfoWindow/InfoWindowEvents.h"
 #include "InfoWindow/InfoWindowState.h"
 #include "InfoWindowFixture.h"

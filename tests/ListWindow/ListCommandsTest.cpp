@@ -4,7 +4,7 @@
 #include "Helpers/ScratchTrash.h"
 #include "Helpers/WaitFor.h"
 #include "ListFixture.h"
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 #include "ListWindow/ChangeCaseFormat.h"
 #include "ListWindow/ClearCodeCommand.h"
 #include "ListWindow/CopyNames.h"

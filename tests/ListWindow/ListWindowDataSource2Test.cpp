@@ -1,5 +1,5 @@
 #include "Helpers/LogCapture.h"
-#include "ItemsMoved.h"
+#include "Shell/ItemsMoved.h"
 #include "ListFixture.h"
 #include "ListWindow/ListWindowEvents.h"
 #include "Shell/RecordingReporter.h"

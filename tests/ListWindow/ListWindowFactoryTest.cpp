@@ -1,4 +1,4 @@
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 #include "Helpers/WaitFor.h"
 #include "ListFixture.h"
 #include "ListWindow/ListWindowFactory.h"

@@ -1,4 +1,4 @@
-#include "ItemsMoved.h"
+#include "Shell/ItemsMoved.h"
 #include "ListFixture.h"
 #include "ListWindow/ListWindowEvents.h"
 

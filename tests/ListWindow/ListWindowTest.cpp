@@ -1,4 +1,4 @@
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 #include "Common/RenameDialogFactory.h"
 #include "Helpers/WaitFor.h"
 #include "ListFixture.h"

@@ -1,5 +1,5 @@
-#include "AppDelegate.h"
-#include "BackendLogHandler.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/BackendLogHandler.h"
 #include "Helpers/LogCapture.h"
 #include "Helpers/OpenPanelChoices.h"
 #include "Components/Settings.h"

@@ -5,7 +5,7 @@
 #include "Helpers/LogCapture.h"
 #include "Shell/HeldKeyboard.h"
 #include "Shell/RecordingReporter.h"
-#include "StoredDropKeys.h"
+#include "Shell/StoredDropKeys.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Components/Settings.h"
 #include "PreferencesWindow/DropKeyBindingSheet.h"
 #include "PreferencesWindow/DropKeyField.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ItemsMoved.h"
-#include "ItemsTrashed.h"
+#include "Shell/ItemsMoved.h"
+#include "Shell/ItemsTrashed.h"
 #include "Utilities/FileSystems.h"
 #include "Utilities/Path.h"
 

@@ -1,4 +1,4 @@
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 
 #include "Helpers/AlertAnswerer.h"
 #include "Helpers/LogCapture.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Utilities/Path.h"
-#include "WindowServices.h"
+#include "Shell/WindowServices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

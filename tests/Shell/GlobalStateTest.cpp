@@ -1,12 +1,12 @@
-#include "AppDelegate.h"
-#include "ApplicationEvents.h"
-#include "GlobalState.h"
-#include "ItemsMoved.h"
-#include "ItemsTrashed.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/ApplicationEvents.h"
+#include "Shell/GlobalState.h"
+#include "Shell/ItemsMoved.h"
+#include "Shell/ItemsTrashed.h"
 #include "Shell/RecordingReporter.h"
 #include "Shell/TestWindowControllers.h"
 #include "Utilities/FileSystems.h"
-#include "WindowEvents.h"
+#include "Shell/WindowEvents.h"
 
 #include <QCoreApplication>
 #include <QDialog>

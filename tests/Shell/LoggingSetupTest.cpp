@@ -1,7 +1,7 @@
-#include "BackendLogHandler.h"
+#include "Shell/BackendLogHandler.h"
 #include "Components/LogBackend.h"
 #include "Components/Logger.h"
-#include "LoggingSetup.h"
+#include "Shell/LoggingSetup.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "AppDelegate.h"
-#include "ApplicationEvents.h"
-#include "GlobalCommands.h"
-#include "RenamingStrategy.h"
-#include "WindowServices.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/ApplicationEvents.h"
+#include "Shell/GlobalCommands.h"
+#include "Shell/RenamingStrategy.h"
+#include "Shell/WindowServices.h"
 
 #include "Helpers/LogCapture.h"
 #include "Shell/CommandTestStates.h"

@@ -1,4 +1,4 @@
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Components/Settings.h"
 #include "MainMenu/MainMenu.h"
 #include "MainMenu/MainWindow.h"

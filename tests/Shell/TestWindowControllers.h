@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
 #include <QMainWindow>
 #include <QThread>

@@ -3,7 +3,7 @@
 #include "Components/Concurrency.h"
 #include "FindWindow/FindWindowEvents.h"
 #include "Utilities/Localizable.h"
-#include "WindowEvents.h"
+#include "Shell/WindowEvents.h"
 
 #include <QCheckBox>
 #include <QComboBox>

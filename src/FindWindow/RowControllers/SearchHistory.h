@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CBORCodec.h"
+#include "Shell/CBORCodec.h"
 #include "Components/JsonCodec.h"
 #include "Components/Logger.h"
 #include "Components/Settings.h"

@@ -1,6 +1,6 @@
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
 namespace tarrowin::ApplicationEvents {
 

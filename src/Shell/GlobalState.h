@@ -25,7 +25,7 @@ struct GlobalState {
 
 } // namespace tarrowin
 
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
 namespace tarrowin {
 

@@ -1,8 +1,8 @@
-#include "DropAction.h"
+#include "Shell/DropAction.h"
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Components/Logger.h"
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 
 namespace tarrowin {
 

@@ -1,4 +1,4 @@
-#include "RenamingStrategy.h"
+#include "Shell/RenamingStrategy.h"
 
 #include "Utilities/Path.h"
 

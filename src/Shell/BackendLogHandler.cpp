@@ -1,4 +1,4 @@
-#include "BackendLogHandler.h"
+#include "Shell/BackendLogHandler.h"
 
 #include "Components/LogBackend.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModifierKeys.h"
+#include "Shell/ModifierKeys.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "StoredDropKeys.h"
+#include "Shell/StoredDropKeys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

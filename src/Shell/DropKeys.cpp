@@ -1,4 +1,4 @@
-#include "DropKeys.h"
+#include "Shell/DropKeys.h"
 
 #include <QJsonValue>
 

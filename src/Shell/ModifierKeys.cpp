@@ -1,4 +1,4 @@
-#include "ModifierKeys.h"
+#include "Shell/ModifierKeys.h"
 
 #include <array>
 

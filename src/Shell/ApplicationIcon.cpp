@@ -1,4 +1,4 @@
-#include "ApplicationIcon.h"
+#include "Shell/ApplicationIcon.h"
 
 // Resources of a static library are registered by hand, once, outside any namespace.
 static void registerApplicationIconResource() { Q_INIT_RESOURCE(ApplicationIcon); }

@@ -1,19 +1,19 @@
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 
-#include "AppDelegate.h"
-#include "ApplicationEvents.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/ApplicationEvents.h"
 #include "Components/Concurrency.h"
 #include "Components/LogBackend.h"
-#include "CopyMoveCommands.h"
-#include "ItemsTrashed.h"
+#include "Shell/CopyMoveCommands.h"
+#include "Shell/ItemsTrashed.h"
 #include "Platform/AppleScript.h"
 #include "Platform/Workspace.h"
-#include "RenamingStrategy.h"
+#include "Shell/RenamingStrategy.h"
 #include "Utilities/Dialogs.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"
 #include "Utilities/Path.h"
-#include "WindowServices.h"
+#include "Shell/WindowServices.h"
 
 #include <QStringList>
 

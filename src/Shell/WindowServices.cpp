@@ -1,4 +1,4 @@
-#include "WindowServices.h"
+#include "Shell/WindowServices.h"
 
 #include <mutex>
 

@@ -1,10 +1,10 @@
-#include "CopyMoveCommands.h"
+#include "Shell/CopyMoveCommands.h"
 
-#include "ApplicationIcon.h"
+#include "Shell/ApplicationIcon.h"
 #include "Components/Concurrency.h"
 #include "Components/LogBackend.h"
 #include "Components/MainThread.h"
-#include "ItemsMoved.h"
+#include "Shell/ItemsMoved.h"
 #include "Utilities/Dialogs.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"

@@ -1,21 +1,21 @@
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 
 #include "AboutWindow/AboutTarrowinWindow.h"
 #include "Components/Reporting.h"
 #include "Components/ReportingAnalytics.h"
 #include "Components/ReportingCrashes.h"
 #include "Components/Settings.h"
-#include "GlobalCommands.h"
-#include "LoggingSetup.h"
+#include "Shell/GlobalCommands.h"
+#include "Shell/LoggingSetup.h"
 #include "MainMenu/MainMenu.h"
 #include "MainMenu/MainWindow.h"
 #include "MainMenu/MenuCommand.h"
 #include "Platform/DataFolder.h"
 #include "Platform/KeyState.h"
 #include "Platform/WindowOrder.h"
-#include "StartupAction.h"
+#include "Shell/StartupAction.h"
 #include "Utilities/FileSystems.h"
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
 
 #include <QApplication>

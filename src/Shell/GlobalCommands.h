@@ -2,7 +2,7 @@
 
 #include "Components/Event.h"
 #include "Components/StateStore.h"
-#include "SelectableFileState.h"
+#include "Shell/SelectableFileState.h"
 
 #include <QPointer>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "Components/Logger.h"
 #include "Components/StateStore.h"
-#include "DropAction.h"
-#include "GlobalState.h"
+#include "Shell/DropAction.h"
+#include "Shell/GlobalState.h"
 #include "Platform/KeyboardSnapshot.h"
 #include "Utilities/Path.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GlobalCommands.h"
+#include "Shell/GlobalCommands.h"
 #include "Utilities/Path.h"
 
 #include <utility>

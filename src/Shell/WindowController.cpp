@@ -1,7 +1,7 @@
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
-#include "AppDelegate.h"
-#include "ApplicationEvents.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/ApplicationEvents.h"
 #include "Platform/WindowOrder.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "StartupAction.h"
+#include "Shell/StartupAction.h"
 
-#include "AppDelegate.h"
-#include "GlobalCommands.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/GlobalCommands.h"
 
 #include <array>
 

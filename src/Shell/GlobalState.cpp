@@ -1,8 +1,8 @@
-#include "GlobalState.h"
+#include "Shell/GlobalState.h"
 
-#include "ApplicationEvents.h"
+#include "Shell/ApplicationEvents.h"
 #include "Components/Reporting.h"
-#include "WindowController.h"
+#include "Shell/WindowController.h"
 
 #include <algorithm>
 

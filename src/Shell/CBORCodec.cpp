@@ -1,4 +1,4 @@
-#include "CBORCodec.h"
+#include "Shell/CBORCodec.h"
 
 #include <QCborStreamReader>
 #include <QCborValue>

@@ -1,6 +1,6 @@
-#include "LoggingSetup.h"
+#include "Shell/LoggingSetup.h"
 
-#include "BackendLogHandler.h"
+#include "Shell/BackendLogHandler.h"
 #include "Components/LogBackend.h"
 #include "Components/Logger.h"
 #include "Components/Settings.h"

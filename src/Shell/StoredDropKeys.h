@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DropKeys.h"
+#include "Shell/DropKeys.h"
 
 #include <QByteArray>
 #include <QString>
