@@ -2,7 +2,7 @@
 
 #include "Components/Logger.h"
 #include "FindWindow/FindWindowState.h"
-#include "Models/Volume.h"
+#include "Utilities/Volume.h"
 #include "Utilities/XibDefinedView.h"
 
 #include <QWidget>

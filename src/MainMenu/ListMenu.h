@@ -2,7 +2,7 @@
 
 #include "Components/StateStore.h"
 #include "Shell/GlobalState.h"
-#include "Models/Volume.h"
+#include "Utilities/Volume.h"
 #include "Utilities/Path.h"
 
 #include <QList>

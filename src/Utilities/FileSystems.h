@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/Volume.h"
+#include "Utilities/Volume.h"
 
 #include <QList>
 

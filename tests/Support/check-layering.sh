@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source includes a header of a layer above its own. Layers, lowest first:
-#   Components, Platform, the file-system layer (Utilities Models Formatters), the shell, the windows.
+#   Components, Platform, the models, the file-system layer (Utilities Formatters), the shell, the windows.
+# The models are plain values that the file-system layer reads into, so they reach no further up than Platform.
 set -u
 src=${1:?usage: check-layering.sh SRC}
 cd "$src" || exit 2
@@ -9,10 +10,11 @@ layer_of() {
   case "$1" in
     Components/*) echo 0 ;;
     Platform/*) echo 1 ;;
-    Utilities/*|Models/*|Formatters/*) echo 2 ;;
-    InfoWindow/*|ListWindow/*|Common/*|FindWindow/*) echo 4 ;;
-    main.cpp) echo 5 ;;
-    *) echo 3 ;;
+    Models/*) echo 2 ;;
+    Utilities/*|Formatters/*) echo 3 ;;
+    InfoWindow/*|ListWindow/*|Common/*|FindWindow/*) echo 5 ;;
+    main.cpp) echo 6 ;;
+    *) echo 4 ;;
   esac
 }
 
