@@ -160,13 +160,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!m_dropLaunch) {
         if (const auto stored = Settings().string(startupActionKey)) {
             if (const auto startup = StartupAction::fromRawValue(*stored)) {
-                startup->execute();
+                startup->execute(*this);
             }
         }
     } else {
         m_log.info(QStringLiteral("drop launch detected. action=") + m_dropLaunch->action.rawValue() +
                    QStringLiteral(" paths=") + GlobalCommands::describe(m_dropLaunch->paths));
-        m_dropLaunch->action.execute(m_dropLaunch->paths);
+        m_dropLaunch->action.execute(*this, m_dropLaunch->paths);
     }
 
     // Windows may open a moment later (after an open panel, from work queued on the main thread); once that work

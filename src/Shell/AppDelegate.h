@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Components/Logger.h"
-#include "Components/StateStore.h"
+#include "Shell/Application.h"
 #include "Shell/DropAction.h"
 #include "Shell/GlobalState.h"
 #include "Platform/KeyboardSnapshot.h"
@@ -28,11 +28,11 @@ class WindowController;
 // The application delegate: owns the application-wide store, turns files opened with the application at launch
 // into a drop launch, runs it or the start-up action when launching has finished, and carries out the main
 // menu's commands.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public Application {
     Q_OBJECT
 public:
     using GlobalState = tarrowin::GlobalState;
-    using Store = StateStore<GlobalState>;
+    using Store = Application::Store;
 
     struct DropLaunch {
         DropAction action;
@@ -47,6 +47,7 @@ public:
 
     // The application-wide store.
     const std::shared_ptr<Store> reactor;
+    const std::shared_ptr<Store>& store() const override { return reactor; }
 
     // Files opened with the application (the command line's paths) before launching has finished: chooses the
     // drop action from the keys held now and keeps it with the paths as the pending drop launch.
@@ -58,7 +59,7 @@ public:
 
     const std::optional<DropLaunch>& dropLaunch() const { return m_dropLaunch; }
 
-    MainMenu* mainMenu() const;
+    MainMenu* mainMenu() const override;
     void setMainMenu(MainMenu* menu);
 
     // The frontmost window whose controller is exactly of the type (a subclass does not count).

@@ -1,6 +1,6 @@
 #include "Shell/DropAction.h"
 
-#include "Shell/AppDelegate.h"
+#include "Shell/Application.h"
 #include "Components/Logger.h"
 #include "Shell/GlobalCommands.h"
 
@@ -81,13 +81,8 @@ std::optional<DropAction> DropAction::defaultAction(const DropKeys& keys) {
     return std::nullopt;
 }
 
-void DropAction::execute(const std::vector<Path>& paths) const {
-    auto* delegate = AppDelegate::shared();
-    if (!delegate) {
-        preferencesLog().error(QStringLiteral("no application to run the drop action at: ") + rawValue());
-        return;
-    }
-    const auto& store = delegate->reactor;
+void DropAction::execute(const Application& application, const std::vector<Path>& paths) const {
+    const auto& store = application.store();
     switch (m_case) {
     // Always a present list, so that no command falls back to a selection.
     case info:

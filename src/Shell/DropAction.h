@@ -10,6 +10,7 @@
 
 namespace tarrowin {
 
+class Application;
 class Path;
 
 // What a drop on the application's icon at launch does with the dropped items.
@@ -35,7 +36,7 @@ public:
 
     // Runs the action's global command on the paths at the application-wide store; the actions without one
     // only log that they are unsupported.
-    void execute(const std::vector<Path>& paths) const;
+    void execute(const Application& application, const std::vector<Path>& paths) const;
 
     friend constexpr bool operator==(DropAction, DropAction) = default;
 

@@ -1,6 +1,6 @@
 #include "Shell/StartupAction.h"
 
-#include "Shell/AppDelegate.h"
+#include "Shell/Application.h"
 #include "Shell/GlobalCommands.h"
 
 #include <array>
@@ -22,19 +22,15 @@ std::optional<StartupAction> StartupAction::fromRawValue(const QString& text) {
     return std::nullopt;
 }
 
-void StartupAction::execute() const {
-    auto* delegate = AppDelegate::shared();
-    if (!delegate) {
-        return;
-    }
+void StartupAction::execute(const Application& application) const {
     switch (m_case) {
     case none:
         return;
     case newList:
-        delegate->reactor->run(GlobalCommands::list());
+        application.store()->run(GlobalCommands::list());
         return;
     case find:
-        delegate->reactor->run(GlobalCommands::showSearch());
+        application.store()->run(GlobalCommands::showSearch());
         return;
     }
 }

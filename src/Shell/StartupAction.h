@@ -6,6 +6,8 @@
 
 namespace tarrowin {
 
+class Application;
+
 // What opens at launch when no files were dropped; stored as its text under "startupAction".
 class StartupAction {
 public:
@@ -19,7 +21,7 @@ public:
     static std::optional<StartupAction> fromRawValue(const QString& text);
 
     // Opens a new empty List window or a new Find window at the application-wide store; `none` opens nothing.
-    void execute() const;
+    void execute(const Application& application) const;
 
     friend constexpr bool operator==(StartupAction, StartupAction) = default;
 

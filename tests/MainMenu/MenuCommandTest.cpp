@@ -99,7 +99,7 @@ TEST_F(MenuCommandTest, TheDropActionsWithoutACommandOnlyLogThatTheyAreUnsupport
     if (!LoggingSystem::isBootstrapped()) {
         LoggingSystem::bootstrap([](const QString& label) { return std::make_unique<BackendLogHandler>(label, LogMetadata()); });
     }
-    DropAction(DropAction::similar).execute({pathOf("/tmp/a")});
+    DropAction(DropAction::similar).execute(delegate, {pathOf("/tmp/a")});
     settle();
     EXPECT_EQ(windows.windowCount(), 0u);
     EXPECT_EQ(log.text().count(QStringLiteral("unsupported drop action: similar")), 1) << log.text().toStdString();
