@@ -22,6 +22,8 @@
 #include <array>
 #include <climits>
 #include <optional>
+#include <utility>
+#include <variant>
 
 namespace tarrowin {
 
@@ -46,24 +48,17 @@ int leadingInteger(const QString& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-// The values the items of the case, occurrences and locations pop-ups carry, item 0 first; later items carry none.
+// The values the items of the mode, case, occurrences and locations pop-ups carry, item 0 first; later items carry
+// none.
+constexpr std::array<ChangeMode, 6> modesOfItems = {ChangeMode::replace(false), ChangeMode::remove(false),
+                                                    ChangeMode::replace(true),  ChangeMode::remove(true),
+                                                    ChangeMode::regex(),        ChangeMode::none()};
 constexpr std::array<std::optional<CaseFormat>, 4> caseFormatsOfItems = {std::nullopt, CaseFormat::lower,
                                                                           CaseFormat::upper, CaseFormat::title};
 constexpr std::array<ReplacementMode, 3> occurrencesOfItems = {ReplacementMode::first, ReplacementMode::last,
                                                                ReplacementMode::all};
 constexpr std::array<MatchLocation, 3> locationsOfItems = {MatchLocation::everywhere, MatchLocation::beginning,
                                                            MatchLocation::end};
-
-// The change mode a mode pop-up item's tag stands for.
-std::optional<ChangeMode> modeOfTag(int tag) {
-    constexpr std::array<ChangeMode, 6> modes = {ChangeMode::replace(false), ChangeMode::remove(false),
-                                                 ChangeMode::replace(true),  ChangeMode::remove(true),
-                                                 ChangeMode::regex(),        ChangeMode::none()};
-    if (tag < 0 || static_cast<size_t>(tag) >= modes.size()) {
-        return std::nullopt;
-    }
-    return modes[static_cast<size_t>(tag)];
-}
 
 template <class Value, size_t count>
 std::optional<Value> itemValue(const std::array<Value, count>& values, int index) {
@@ -80,6 +75,34 @@ std::optional<Value> itemValue(const std::array<std::optional<Value>, count>& va
     }
     return values[static_cast<size_t>(index)];
 }
+
+// The text fields, each by what its text stands for in the rule.
+namespace TextFields {
+struct Pattern {};
+struct Replacement {};
+struct Prefix {};
+struct Suffix {};
+struct MaximumLength {};
+} // namespace TextFields
+
+using TextField = std::variant<TextFields::Pattern, TextFields::Replacement, TextFields::Prefix, TextFields::Suffix,
+                               TextFields::MaximumLength>;
+
+// The event an edit of a field sends; a field without its own event here does not compile.
+struct FieldEdited {
+    RenameDialogStore& store;
+    const QString& text;
+
+    void operator()(TextFields::Pattern) const { store.send(PatternUpdated(text)); }
+    void operator()(TextFields::Replacement) const {
+        store.send(ReplacementValueUpdated(text.isEmpty() ? std::nullopt : std::optional(text)));
+    }
+    void operator()(TextFields::Prefix) const { store.send(PrefixChanged(true, text)); }
+    void operator()(TextFields::Suffix) const { store.send(SuffixChanged(true, text)); }
+    void operator()(TextFields::MaximumLength) const {
+        store.send(MaxNameLengthUpdated(text.isEmpty() ? std::nullopt : std::optional(leadingInteger(text))));
+    }
+};
 
 } // namespace
 
@@ -127,10 +150,6 @@ void RenameDialog::windowDidLoad() {
     m_ui->previewTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_ui->warningIcon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(24));
 
-    for (int item = 0; item < m_ui->nameModificationType->count(); ++item) {
-        m_ui->nameModificationType->setItemData(item, item);
-    }
-
     connectControls();
     // The pattern is what a user types first.
     m_ui->nameValue->setFocus();
@@ -140,13 +159,18 @@ void RenameDialog::windowDidLoad() {
 void RenameDialog::connectControls() {
     connect(m_ui->executeButton, &QPushButton::clicked, this, &RenameDialog::execute);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &RenameDialog::cancel);
-    for (QLineEdit* field : {m_ui->nameValue, m_ui->replacementValue, m_ui->prefixField, m_ui->suffixField,
-                             m_ui->maxNameLengthField}) {
-        connect(field, &QLineEdit::textChanged, this, [this, field] { textChanged(field); });
+    const std::pair<QLineEdit*, TextField> fields[] = {
+        {m_ui->nameValue, TextFields::Pattern{}},  {m_ui->replacementValue, TextFields::Replacement{}},
+        {m_ui->prefixField, TextFields::Prefix{}}, {m_ui->suffixField, TextFields::Suffix{}},
+        {m_ui->maxNameLengthField, TextFields::MaximumLength{}},
+    };
+    for (const auto& [field, meaning] : fields) {
+        connect(field, &QLineEdit::textChanged, this, [this, meaning](const QString& text) {
+            std::visit(FieldEdited{*m_reactor, text}, meaning);
+        });
     }
     connect(m_ui->nameModificationType, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const QVariant tag = m_ui->nameModificationType->itemData(index);
-        if (const auto mode = tag.isValid() ? modeOfTag(tag.toInt()) : std::nullopt) {
+        if (const auto mode = itemValue(modesOfItems, index)) {
             m_reactor->send(NameChangeModeUpdated(*mode));
         }
     });
@@ -175,29 +199,6 @@ void RenameDialog::connectControls() {
             [this](bool on) { m_reactor->send(CaseSensitivityToggled(on)); });
     connect(m_ui->preserveExtensionsCheckbox, &QCheckBox::toggled, this,
             [this](bool on) { m_reactor->send(ExtensionPreservationChanged(on)); });
-}
-
-void RenameDialog::textChanged(QLineEdit* field) {
-    const QString text = field->text();
-    switch (field->property("tag").toInt()) {
-    case 0:
-        m_reactor->send(PatternUpdated(text));
-        break;
-    case 1:
-        m_reactor->send(ReplacementValueUpdated(text.isEmpty() ? std::nullopt : std::optional(text)));
-        break;
-    case 2:
-        m_reactor->send(PrefixChanged(true, text));
-        break;
-    case 3:
-        m_reactor->send(SuffixChanged(true, text));
-        break;
-    case 4:
-        m_reactor->send(MaxNameLengthUpdated(text.isEmpty() ? std::nullopt : std::optional(leadingInteger(text))));
-        break;
-    default:
-        break;
-    }
 }
 
 void RenameDialog::update(const RenameDialogState& state) {

@@ -14,7 +14,6 @@
 #include <vector>
 
 class QDialog;
-class QLineEdit;
 class QWidget;
 
 namespace Ui {
@@ -63,7 +62,6 @@ protected:
 private:
     void makeWindow(QWidget* parent);
     void connectControls();
-    void textChanged(QLineEdit* field);
     void update(const RenameDialogState& state);
     void showNameChangeControls(const ChangeMode& mode);
     void confirmItself();

@@ -38,6 +38,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <variant>
+
 namespace tarrowin {
 
 namespace {
@@ -45,6 +47,13 @@ namespace {
 const QString updateTable = QStringLiteral("ListWindow+Update");
 const QString windowTable = QStringLiteral("ListWindow");
 const char* const tagProperty = "tag";
+// The numbers the items carry, for what reaches them by number; the window itself reaches them by name.
+constexpr int renameItemTag = 0;
+constexpr int revealContextTag = 3;
+constexpr int infoContextTag = 4;
+constexpr int editNameContextTag = 5;
+constexpr int copyNameContextTag = 6;
+constexpr int copyNamesContextTag = 7;
 constexpr int emptyTab = 0;
 constexpr int singleSelectionTab = 1;
 constexpr int multipleSelectionTab = 2;
@@ -58,6 +67,21 @@ int tagOf(const QAction* action)
     bool known = false;
     const int tag = action ? action->property(tagProperty).toInt(&known) : -1;
     return known ? tag : -1;
+}
+
+// The command of a toolbar item by the tag its interface file gives it; other tags stand for none.
+std::optional<ListItemCommand> toolbarItemCommand(int tag)
+{
+    switch (tag) {
+    case 3:
+        return ListItemCommands::RevealSelection{};
+    case 4:
+        return ListItemCommands::OpenSelection{};
+    case 5:
+        return ListItemCommands::ShowSelectionInfo{};
+    default:
+        return std::nullopt;
+    }
 }
 
 // "%i" filled in order, as the strings tables write their numbers.
@@ -205,9 +229,9 @@ ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m
     connect(m_ui->moveToTrashAction, &QAction::triggered, this, &ListWindow::moveSelectedToTrash);
     connect(m_ui->moveItemsToolbarButton, &QAction::triggered, this, &ListWindow::moveSelectedItems);
     connect(m_ui->copyItemsToolbarButton, &QAction::triggered, this, &ListWindow::copySelectedItems);
-    for (QAction* tagged : {m_ui->revealToolbarItem, m_ui->openToolbarItem, m_ui->infoToolbarItem}) {
-        connect(tagged, &QAction::triggered, this, [this, tagged] { onToolbarItemSelected(tagged); });
-    }
+    bind(m_ui->revealToolbarItem, ListItemCommands::RevealSelection{});
+    bind(m_ui->openToolbarItem, ListItemCommands::OpenSelection{});
+    bind(m_ui->infoToolbarItem, ListItemCommands::ShowSelectionInfo{});
     connect(m_ui->multipleSelectionInfoButton, &QPushButton::clicked, this, &ListWindow::openInfoWindow);
     connect(outline, &QAbstractItemView::doubleClicked, this, &ListWindow::openInInfoWindowOnDoubleClick);
     connect(outline, &QWidget::customContextMenuRequested, this, [this, outline](const QPoint& position) {
@@ -365,26 +389,34 @@ void ListWindow::copyNamesOfSelectedItems() { run(CopyNames{}); }
 
 void ListWindow::onToolbarItemSelected(QAction* sender)
 {
-    switch (tagOf(sender)) {
-    case 3:
-        onSelection(&GlobalCommands::reveal, false);
-        break;
-    case 4:
-        run(GlobalCommands::open());
-        break;
-    case 5:
-        openInfoWindow();
-        break;
-    default:
-        break;
+    if (const auto command = toolbarItemCommand(tagOf(sender))) {
+        perform(*command);
     }
 }
 
 void ListWindow::renameSelectedItems(QAction* sender)
 {
-    if (tagOf(sender) != 0) {
-        return;
+    if (tagOf(sender) == renameItemTag) {
+        perform(ListItemCommands::RenameSelection{});
     }
+}
+
+void ListWindow::bind(QAction* item, ListItemCommand command)
+{
+    connect(item, &QAction::triggered, this, [this, command] { perform(command); });
+}
+
+void ListWindow::perform(const ListItemCommand& command)
+{
+    std::visit([this](auto named) { act(named); }, command);
+}
+
+void ListWindow::act(ListItemCommands::RevealSelection) { onSelection(&GlobalCommands::reveal, false); }
+void ListWindow::act(ListItemCommands::OpenSelection) { openSelectedFiles(); }
+void ListWindow::act(ListItemCommands::ShowSelectionInfo) { openInfoWindow(); }
+
+void ListWindow::act(ListItemCommands::RenameSelection)
+{
     run(GlobalCommands::rename(m_core->currentState().selectedItems(), m_window));
 }
 
@@ -433,14 +465,18 @@ void ListWindow::buildContextMenu()
         action->setProperty(tagProperty, tag);
         return action;
     };
-    tagged(QStringLiteral("Reveal in File Manager"), 3);
-    tagged(QStringLiteral("Open in Info Window"), 4);
+    m_revealContextItem = tagged(QStringLiteral("Reveal in File Manager"), revealContextTag);
+    m_infoContextItem = tagged(QStringLiteral("Open in Info Window"), infoContextTag);
     connect(m_contextMenu->addAction(localized(QStringLiteral("Open"), windowTable)), &QAction::triggered, this,
             &ListWindow::openSelectedFiles);
     m_contextMenu->addSeparator();
-    connect(tagged(QStringLiteral("Edit Name"), 5), &QAction::triggered, this, &ListWindow::editNameOfSelectedItem);
-    connect(tagged(QStringLiteral("Copy Name"), 6), &QAction::triggered, this, &ListWindow::copyNamesOfSelectedItems);
-    connect(tagged(QStringLiteral("Copy Names"), 7), &QAction::triggered, this, &ListWindow::copyNamesOfSelectedItems);
+    m_oneRowContextItems = {tagged(QStringLiteral("Edit Name"), editNameContextTag),
+                            tagged(QStringLiteral("Copy Name"), copyNameContextTag)};
+    m_severalRowsContextItem = tagged(QStringLiteral("Copy Names"), copyNamesContextTag);
+    connect(m_oneRowContextItems[0], &QAction::triggered, this, &ListWindow::editNameOfSelectedItem);
+    for (QAction* copy : {m_oneRowContextItems[1], m_severalRowsContextItem}) {
+        connect(copy, &QAction::triggered, this, &ListWindow::copyNamesOfSelectedItems);
+    }
     m_contextMenu->addSeparator();
     addBatchItems(m_contextMenu);
     m_contextMenu->addSeparator();
@@ -453,8 +489,8 @@ void ListWindow::buildContextMenu()
 void ListWindow::addBatchItems(QMenu* menu)
 {
     QAction* rename = menu->addAction(localized(QStringLiteral("Rename Items…"), windowTable));
-    rename->setProperty(tagProperty, 0);
-    connect(rename, &QAction::triggered, this, [this, rename] { renameSelectedItems(rename); });
+    rename->setProperty(tagProperty, renameItemTag);
+    bind(rename, ListItemCommands::RenameSelection{});
     QMenu* caseMenu = menu->addMenu(localized(QStringLiteral("Change Case"), windowTable));
     connect(caseMenu->addAction(localized(QStringLiteral("UPPER CASE"), windowTable)), &QAction::triggered, this,
             &ListWindow::convertToUpperCase);
@@ -468,16 +504,6 @@ void ListWindow::addBatchItems(QMenu* menu)
             &ListWindow::clearCreatorField);
     connect(menu->addAction(localized(QStringLiteral("Finder Info"), windowTable)), &QAction::triggered, this,
             &ListWindow::showFinderInfo);
-}
-
-QAction* ListWindow::contextItem(int tag) const
-{
-    for (QAction* action : m_contextMenu->actions()) {
-        if (tagOf(action) == tag) {
-            return action;
-        }
-    }
-    return nullptr;
 }
 
 QMenu* ListWindow::prepareContextMenu(const QModelIndex& clicked)
@@ -502,9 +528,10 @@ QMenu* ListWindow::prepareContextMenu(const QModelIndex& clicked)
 void ListWindow::menuWillOpen()
 {
     const int count = static_cast<int>(tarrowin::selectedItems(*m_ui->outlineView).size());
-    contextItem(5)->setVisible(count <= 1);
-    contextItem(6)->setVisible(count <= 1);
-    contextItem(7)->setVisible(count >= 2);
+    for (QAction* oneRow : m_oneRowContextItems) {
+        oneRow->setVisible(count <= 1);
+    }
+    m_severalRowsContextItem->setVisible(count >= 2);
     if (count < 2) {
         setupSingleSelectionContext();
     } else {
@@ -514,8 +541,8 @@ void ListWindow::menuWillOpen()
 
 void ListWindow::setupMultiSelectionContext()
 {
-    QAction* reveal = contextItem(3);
-    QAction* info = contextItem(4);
+    QAction* reveal = m_revealContextItem;
+    QAction* info = m_infoContextItem;
     for (QAction* item : {reveal, info}) {
         if (QMenu* submenu = item->menu()) {
             item->setMenu(nullptr);
@@ -526,13 +553,13 @@ void ListWindow::setupMultiSelectionContext()
     reveal->setData(QVariant::fromValue(pathList(m_core->currentState().selectedItems())));
     connect(reveal, &QAction::triggered, this, [this, reveal] { revealInFinder(reveal); });
     info->setData(QVariant());
-    connect(info, &QAction::triggered, this, &ListWindow::openInfoWindow);
+    bind(info, ListItemCommands::ShowSelectionInfo{});
 }
 
 void ListWindow::setupSingleSelectionContext()
 {
-    QAction* reveal = contextItem(3);
-    QAction* info = contextItem(4);
+    QAction* reveal = m_revealContextItem;
+    QAction* info = m_infoContextItem;
     for (QAction* item : {reveal, info}) {
         disconnect(item, &QAction::triggered, this, nullptr);
         item->setData(QVariant());
@@ -590,13 +617,6 @@ std::optional<std::vector<Path>> representedPaths(const QAction* sender)
 } // namespace
 
 void ListWindow::revealInFinder(QAction* sender)
-{
-    if (const auto paths = representedPaths(sender)) {
-        run(GlobalCommands::reveal(*paths));
-    }
-}
-
-void ListWindow::openAncestorInFinder(QAction* sender)
 {
     if (const auto paths = representedPaths(sender)) {
         run(GlobalCommands::reveal(*paths));

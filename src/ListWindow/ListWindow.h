@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListWindow/FileDropDelegate.h"
+#include "ListWindow/ListItemCommand.h"
 #include "ListWindow/ListWindowState.h"
 #include "Shell/GlobalCommands.h"
 #include "Shell/WindowController.h"
@@ -76,7 +77,6 @@ public slots:
     void editNameOfSelectedItem();
     void openInInfoWindowOnDoubleClick(const QModelIndex& index);
     void revealInFinder(QAction* sender);
-    void openAncestorInFinder(QAction* sender);
     void openInInfoWindow(QAction* sender);
     // Closes the window for Ctrl+W, with Alt or Meta held as well; true when the key was taken.
     bool keyDown(const QKeyEvent& event);
@@ -96,7 +96,6 @@ private:
     void menuWillOpen();
     void setupSingleSelectionContext();
     void setupMultiSelectionContext();
-    QAction* contextItem(int tag) const;
     void addBatchItems(QMenu* menu);
     void buildContextMenu();
     void selectionChanged();
@@ -105,6 +104,14 @@ private:
     // selected folder.
     void onSelection(GlobalCommands (*command)(GlobalCommands::Paths), bool outermostOnly);
     template <class Command> void run(const Command& command) { m_core->run(command); }
+    // An item stands for one command: triggering it runs that command.
+    void bind(QAction* item, ListItemCommand command);
+    void perform(const ListItemCommand& command);
+    // One for each command an item can stand for; a command without its own does not compile.
+    void act(ListItemCommands::RevealSelection);
+    void act(ListItemCommands::OpenSelection);
+    void act(ListItemCommands::ShowSelectionInfo);
+    void act(ListItemCommands::RenameSelection);
 
     std::function<void()> m_globalObserverDisconnect;
     std::shared_ptr<ListWindowStore> m_core;
@@ -112,6 +119,12 @@ private:
     QMainWindow* m_window = nullptr;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_actionsMenu = nullptr;
+    // The context menu's items that each opening prepares: reveal and Info act on the selection or become submenus
+    // of its location, the others are shown only for one row or only for several.
+    QAction* m_revealContextItem = nullptr;
+    QAction* m_infoContextItem = nullptr;
+    std::vector<QAction*> m_oneRowContextItems;
+    QAction* m_severalRowsContextItem = nullptr;
     std::shared_ptr<FileDropDelegate> m_dropDelegate;
     // Folders expanded in the outline, for the count of the rows shown.
     QSet<QPersistentModelIndex> m_expanded;

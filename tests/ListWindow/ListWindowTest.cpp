@@ -1,5 +1,6 @@
 #include "Shell/ApplicationEvents.h"
 #include "Common/RenameDialogFactory.h"
+#include "Helpers/OpenedUrls.h"
 #include "Helpers/WaitFor.h"
 #include "ListFixture.h"
 #include "ListWindow/ListWindow.h"
@@ -11,6 +12,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QLabel>
@@ -272,6 +274,48 @@ TEST_F(ListWindowTest, TheToolbarItemsRunTheSharedCommandsOnTheSelectionByTag)
     list->renameSelectedItems(&untagged);
     letEventsRun(20);
     EXPECT_EQ(services.infoWindows.size(), 1U);
+}
+
+TEST_F(ListWindowTest, EachToolbarItemRunsItsOwnCommandTriggeredOrGivenToTheToolbarAction)
+{
+    // Without a session bus a reveal opens the item's folder, which tells it apart from opening the item itself.
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        GTEST_SKIP() << "a reveal would reach the session's file manager";
+    }
+    file("a.txt");
+    ListWindow* list = open(paths({"a.txt"}));
+    select(list, {0});
+    const QString item = QDir(folder).filePath(QStringLiteral("a.txt"));
+    struct Case {
+        const char* toolbarItem;
+        QStringList opened;
+        size_t infoWindows;
+    };
+    const Case cases[] = {
+        {"revealToolbarItem", {folder}, 0},
+        {"openToolbarItem", {item}, 0},
+        {"infoToolbarItem", {}, 1},
+    };
+    for (const Case& expected : cases) {
+        for (const bool triggered : {true, false}) {
+            OpenedUrls opened;
+            services.infoWindows.clear();
+            QAction* action = toolbarItem(list, expected.toolbarItem);
+            if (triggered) {
+                action->trigger();
+            } else {
+                list->onToolbarItemSelected(action);
+            }
+            letEventsRun(30);
+            QStringList paths;
+            for (const QUrl& url : opened.urls) {
+                paths.append(url.toLocalFile());
+            }
+            EXPECT_EQ(paths, expected.opened) << expected.toolbarItem << (triggered ? " triggered" : " by tag");
+            EXPECT_EQ(services.infoWindows.size(), expected.infoWindows)
+                << expected.toolbarItem << (triggered ? " triggered" : " by tag");
+        }
+    }
 }
 
 TEST_F(ListWindowTest, CollapsingAFolderDeselectsTheRowsItHidesAndTheCountShowsOnlyWhatIsSeen)
