@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a source includes a header of a layer above its own. Layers, lowest first:
-#   Components, Platform, the file-system layer (Utilities Models Formatters), the shell, the windows.
+#   Components, Platform, the file-system layer (Utilities Models Formatters), the engines, the shell, the windows.
 set -u
 src=${1:?usage: check-layering.sh SRC}
 cd "$src" || exit 2
@@ -10,9 +10,10 @@ layer_of() {
     Components/*) echo 0 ;;
     Platform/*) echo 1 ;;
     Utilities/*|Models/*|Formatters/*) echo 2 ;;
-    InfoWindow/*|ListWindow/*|Common/*|FindWindow/*) echo 4 ;;
-    main.cpp) echo 5 ;;
-    *) echo 3 ;;
+    FindWindow/Search/*|Common/Renaming/*) echo 3 ;;
+    InfoWindow/*|ListWindow/*|Common/*|FindWindow/*) echo 5 ;;
+    main.cpp) echo 6 ;;
+    *) echo 4 ;;
   esac
 }
 
