@@ -1,11 +1,8 @@
 #include "Common/Renaming/Graphemes.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
+#include "Utilities/UnicodeText.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace tarrowin {
 
@@ -15,14 +12,9 @@ icu::UnicodeString aliasOf(const QString& text) {
     return icu::UnicodeString(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
 }
 
-// The offsets of every cluster boundary, 0 and the end included. The iterator is made once per thread: building
-// one from its rules costs far more than a name takes to walk.
+// The offsets of every cluster boundary, 0 and the end included.
 template <class Visit> void forEachBoundary(const QString& text, Visit visit) {
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
+    icu::BreakIterator* iterator = UnicodeText::graphemes();
     if (!iterator) {
         // Without ICU's data every code unit stands alone; no supported system lacks it.
         for (qsizetype offset = 0; offset <= text.size(); ++offset) {
@@ -57,12 +49,7 @@ std::vector<QString> Graphemes::split(const QString& text) {
 }
 
 qsizetype Graphemes::count(const QString& text) {
-    qsizetype boundaries = 0;
-    forEachBoundary(text, [&](qsizetype) {
-        ++boundaries;
-        return true;
-    });
-    return boundaries > 0 ? boundaries - 1 : 0;
+    return qsizetype(UnicodeText::graphemeCount(aliasOf(text)));
 }
 
 QString Graphemes::left(const QString& text, qsizetype count) {
@@ -90,21 +77,11 @@ QString Graphemes::composed(const QString& text) {
     if (std::all_of(text.begin(), text.end(), [](QChar unit) { return unit.unicode() < 0x300; })) {
         return text;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) {
+    const std::optional<icu::UnicodeString> normalized = UnicodeText::composed(aliasOf(text));
+    if (!normalized) {
         return text;
     }
-    const icu::UnicodeString source = aliasOf(text);
-    if (nfc->isNormalized(source, status) && U_SUCCESS(status)) {
-        return text;
-    }
-    status = U_ZERO_ERROR;
-    const icu::UnicodeString normalized = nfc->normalize(source, status);
-    if (U_FAILURE(status)) {
-        return text;
-    }
-    return QString(reinterpret_cast<const QChar*>(normalized.getBuffer()), normalized.length());
+    return QString(reinterpret_cast<const QChar*>(normalized->getBuffer()), normalized->length());
 }
 
 } // namespace tarrowin

@@ -1,12 +1,11 @@
 #include "FindWindow/Search/SearchText.h"
 
-#include <unicode/brkiter.h>
+#include "Utilities/UnicodeText.h"
+
 #include <unicode/locid.h>
-#include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace tarrowin {
 
@@ -58,16 +57,8 @@ std::string SearchText::normalized(std::string_view utf8)
 {
     if (isAscii(utf8))
         return std::string(utf8);
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status))
-        return std::string(utf8);
-    const icu::UnicodeString text = fromUtf8(utf8);
-    if (nfc->isNormalized(text, status) && U_SUCCESS(status))
-        return std::string(utf8);
-    status = U_ZERO_ERROR;
-    const icu::UnicodeString composed = nfc->normalize(text, status);
-    return U_SUCCESS(status) ? toUtf8(composed) : std::string(utf8);
+    const std::optional<icu::UnicodeString> composed = UnicodeText::composed(fromUtf8(utf8));
+    return composed ? toUtf8(*composed) : std::string(utf8);
 }
 
 std::size_t SearchText::graphemeCount(std::string_view utf8)
@@ -81,21 +72,7 @@ std::size_t SearchText::graphemeCount(std::string_view utf8)
         }
         return count;
     }
-    // A break iterator is costly to make and may serve one thread only: each thread keeps one.
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    const icu::UnicodeString text = fromUtf8(utf8);
-    if (!iterator)
-        return static_cast<std::size_t>(text.countChar32());
-    iterator->setText(text);
-    std::size_t count = 0;
-    iterator->first();
-    while (iterator->next() != icu::BreakIterator::DONE)
-        ++count;
-    return count;
+    return UnicodeText::graphemeCount(fromUtf8(utf8));
 }
 
 } // namespace tarrowin
