@@ -1,6 +1,6 @@
 #include "Common/RenameConfirmationDialog.h"
 
-#include "Common/ItemRenaming.h"
+#include "Common/Renaming/ItemRenaming.h"
 #include "Common/SheetDialog.h"
 #include "Components/Concurrency.h"
 #include "Components/LogBackend.h"

@@ -2,7 +2,7 @@
 
 #include "Shell/ApplicationEvents.h"
 #include "Components/CancellationToken.h"
-#include "Shell/RenamingStrategy.h"
+#include "Common/Renaming/RenamingStrategy.h"
 #include "Utilities/Path.h"
 #include "Common/SheetDialog.h"
 #include "Shell/WindowController.h"

@@ -9,7 +9,7 @@
 #include "Components/Concurrency.h"
 #include "Components/LogBackend.h"
 #include "Controls/PopUpButtonAccessible.h"
-#include "Shell/RenamingStrategy.h"
+#include "Common/Renaming/RenamingStrategy.h"
 #include "Utilities/Localizable.h"
 #include "ui_RenameDialog.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Common/CaseFormat.h"
-#include "Common/ChangeMode.h"
-#include "Common/MatchLocation.h"
-#include "Common/ReplacementMode.h"
+#include "Common/Renaming/CaseFormat.h"
+#include "Common/Renaming/ChangeMode.h"
+#include "Common/Renaming/MatchLocation.h"
+#include "Common/Renaming/ReplacementMode.h"
 #include "Components/Event.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "RenameDialogState.h"
 
-#include "Common/Graphemes.h"
+#include "Common/Renaming/Graphemes.h"
 #include "Shell/ApplicationEvents.h"
 #include "Common/RenameDialogEvents.h"
 

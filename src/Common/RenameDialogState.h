@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Shell/ApplicationEvents.h"
-#include "Common/BasicRenamingStrategy.h"
-#include "Common/CaseFormat.h"
-#include "Common/ChangeMode.h"
-#include "Common/MatchLocation.h"
-#include "Common/ReplacementMode.h"
+#include "Common/Renaming/BasicRenamingStrategy.h"
+#include "Common/Renaming/CaseFormat.h"
+#include "Common/Renaming/ChangeMode.h"
+#include "Common/Renaming/MatchLocation.h"
+#include "Common/Renaming/ReplacementMode.h"
 #include "Components/StateStore.h"
 #include "Utilities/Path.h"
 

@@ -1,7 +1,7 @@
 #include "Common/RenamePreviewModel.h"
 
 #include "Platform/Workspace.h"
-#include "Shell/RenamingStrategy.h"
+#include "Common/Renaming/RenamingStrategy.h"
 #include "Utilities/Localizable.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Components/CancellationToken.h"
-#include "FindWindow/SearchResults.h"
+#include "FindWindow/Search/SearchResults.h"
 
 #include <QtGlobal>
 

@@ -1,10 +1,11 @@
 #include "FindWindow/ExecuteSearch.h"
 
 #include "FindWindow/FindWindowEvents.h"
-#include "FindWindow/NaiveSearch.h"
-#include "FindWindow/SearchBoundary.h"
-#include "FindWindow/SearchGroup.h"
-#include "FindWindow/SearchQueue.h"
+#include "FindWindow/Search/NaiveSearch.h"
+#include "FindWindow/Search/SearchBoundary.h"
+#include "FindWindow/Search/SearchGroup.h"
+#include "FindWindow/Search/SearchQueue.h"
+#include "FindWindow/StoreSearchSink.h"
 #include "Utilities/FileSystems.h"
 
 #include <QDir>
@@ -107,20 +108,21 @@ void ExecuteSearch::execute(const FindWindowState& state, const std::shared_ptr<
 
     // The state runs before any batch or the completion can arrive.
     core->send(SearchStarted(search, state.criteria));
+    const auto sink = std::make_shared<StoreSearchSink>(core);
 
     for (const Path& root : searchRoots) {
         log.debug(QStringLiteral("attempting search on path. path=") + root.description() + QStringLiteral(" fileSystem=") +
                   fileSystemType(mounts, root.url().pathBytes()));
-        auto walk = std::make_shared<NaiveSearch>(root, predicate, group, search.cancellation, core, boundary, search.identity);
+        auto walk = std::make_shared<NaiveSearch>(root, predicate, group, search.cancellation, sink, boundary, search.identity);
         group->enter();
         SearchQueue::walks().start([walk, criteria = state.criteria, group] {
             walk->run(criteria);
             group->leave();
         });
     }
-    group->notify([log = log, core, identity = search.identity] {
+    group->notify([log = log, sink, identity = search.identity] {
         log.debug(QStringLiteral("finished search"));
-        core->send(SearchCompleted(identity));
+        sink->ended(identity);
     });
 }
 

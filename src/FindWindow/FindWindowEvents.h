@@ -2,11 +2,11 @@
 
 #include "Components/Event.h"
 #include "FindWindow/ActiveSearch.h"
-#include "FindWindow/NameSearchOption.h"
+#include "FindWindow/Search/NameSearchOption.h"
 #include "FindWindow/ResultAction.h"
-#include "FindWindow/SearchDescriptor.h"
-#include "FindWindow/SearchLocation.h"
-#include "FindWindow/TypeDescriptor.h"
+#include "FindWindow/Search/SearchDescriptor.h"
+#include "FindWindow/Search/SearchLocation.h"
+#include "FindWindow/Search/TypeDescriptor.h"
 #include "Utilities/Path.h"
 
 #include <QString>

@@ -3,8 +3,8 @@
 #include "Components/StateStore.h"
 #include "FindWindow/ActiveSearch.h"
 #include "FindWindow/ResultAction.h"
-#include "FindWindow/SearchDescriptor.h"
-#include "FindWindow/SearchLocation.h"
+#include "FindWindow/Search/SearchDescriptor.h"
+#include "FindWindow/Search/SearchLocation.h"
 
 #include <optional>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "ListWindow/ChangeCaseFormat.h"
 
-#include "Common/CaseConversion.h"
-#include "Common/ItemRenaming.h"
-#include "Common/NameParts.h"
+#include "Common/Renaming/CaseConversion.h"
+#include "Common/Renaming/ItemRenaming.h"
+#include "Common/Renaming/NameParts.h"
 #include "Components/LogBackend.h"
 #include "ListWindow/ListWindowEvents.h"
 #include "ListWindow/SimpleRename.h"

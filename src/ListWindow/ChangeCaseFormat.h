@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/CaseFormat.h"
+#include "Common/Renaming/CaseFormat.h"
 #include "ListWindow/ListWindowState.h"
 
 #include <memory>

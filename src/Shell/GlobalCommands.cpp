@@ -8,7 +8,7 @@
 #include "Shell/ItemsTrashed.h"
 #include "Platform/AppleScript.h"
 #include "Platform/Workspace.h"
-#include "Shell/RenamingStrategy.h"
+#include "Common/Renaming/RenamingStrategy.h"
 #include "Utilities/Dialogs.h"
 #include "Utilities/FileSystem.h"
 #include "Utilities/FileSystems.h"

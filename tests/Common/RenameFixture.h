@@ -3,7 +3,7 @@
 #include "Shell/AppDelegate.h"
 #include "Helpers/WaitFor.h"
 #include "Platform/FileUrl.h"
-#include "Shell/RenamingStrategy.h"
+#include "Common/Renaming/RenamingStrategy.h"
 #include "Support/TestEnvironment.h"
 #include "Utilities/FileSystems.h"
 #include "Utilities/Path.h"

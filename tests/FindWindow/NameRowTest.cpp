@@ -3,7 +3,7 @@
 #include "Shell/CBORCodec.h"
 #include "Components/JsonCodec.h"
 #include "FindWindowFixture.h"
-#include "FindWindow/SearchItem.h"
+#include "FindWindow/Search/SearchItem.h"
 
 #include <QCheckBox>
 #include <QDir>

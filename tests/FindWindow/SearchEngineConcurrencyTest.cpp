@@ -1,5 +1,5 @@
 #include "FindWindow/SearchEngineFixture.h"
-#include "FindWindow/SearchQueue.h"
+#include "FindWindow/Search/SearchQueue.h"
 
 #include <QSet>
 

@@ -1,7 +1,8 @@
 #include "FindWindow/SearchEngineFixture.h"
-#include "FindWindow/NaiveSearch.h"
-#include "FindWindow/SearchBoundary.h"
-#include "FindWindow/SearchGroup.h"
+#include "FindWindow/Search/NaiveSearch.h"
+#include "FindWindow/Search/SearchBoundary.h"
+#include "FindWindow/Search/SearchGroup.h"
+#include "FindWindow/StoreSearchSink.h"
 #include "Platform/AppleDoubleBuilder.h"
 #include "Utilities/CapturedLog.h"
 
@@ -343,7 +344,8 @@ TEST_F(SearchEngineTest, AnEntryThatCannotBeExaminedIsPassedOverAlone)
     folder("Bundle.app");
     link("kept", "link");
     const auto store = storeFor({}, SearchDescriptor());
-    NaiveSearch walk(pathOf(""), Predicate<SearchItem>::alwaysTrue(), std::make_shared<SearchGroup>(), CancellationToken(), store,
+    NaiveSearch walk(pathOf(""), Predicate<SearchItem>::alwaysTrue(), std::make_shared<SearchGroup>(), CancellationToken(),
+                     std::make_shared<StoreSearchSink>(store),
                      std::make_shared<SearchBoundary>(QList<Mount>()), 0);
     const int descriptor = ::open(tree.constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(descriptor, 0);
@@ -382,7 +384,8 @@ TEST_F(SearchEngineTest, StopTakesEffectInTheMiddleOfALargeFolder)
             token.cancel();
         return true;
     });
-    const auto walk = std::make_shared<NaiveSearch>(pathOf(""), slowTest, std::make_shared<SearchGroup>(), token, store,
+    const auto walk = std::make_shared<NaiveSearch>(pathOf(""), slowTest, std::make_shared<SearchGroup>(), token,
+                                                    std::make_shared<StoreSearchSink>(store),
                                                     std::make_shared<SearchBoundary>(QList<Mount>()), 0);
     walk->run(SearchDescriptor());
     EXPECT_GE(tested->load(), cancelAt);

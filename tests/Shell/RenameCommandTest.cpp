@@ -1,7 +1,7 @@
 #include "Shell/AppDelegate.h"
 #include "Shell/ApplicationEvents.h"
 #include "Shell/GlobalCommands.h"
-#include "Shell/RenamingStrategy.h"
+#include "Common/Renaming/RenamingStrategy.h"
 #include "Shell/WindowServices.h"
 
 #include "Helpers/LogCapture.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source includes a header of a layer above its own. Layers, lowest first:
-#   Components, Platform, the models, the file-system layer (Utilities Formatters), the shell, the windows.
-# The models are plain values that the file-system layer reads into, so they reach no further up than Platform.
+#   Components, Platform, the models, the file-system layer (Utilities Formatters), the engines, the shell, the
+#   windows. The models are plain values that the file-system layer reads into, so they reach no further up
+#   than Platform.
 set -u
 src=${1:?usage: check-layering.sh SRC}
 cd "$src" || exit 2
@@ -12,9 +13,10 @@ layer_of() {
     Platform/*) echo 1 ;;
     Models/*) echo 2 ;;
     Utilities/*|Formatters/*) echo 3 ;;
-    InfoWindow/*|ListWindow/*|Common/*|FindWindow/*) echo 5 ;;
-    main.cpp) echo 6 ;;
-    *) echo 4 ;;
+    FindWindow/Search/*|Common/Renaming/*) echo 4 ;;
+    InfoWindow/*|ListWindow/*|Common/*|FindWindow/*) echo 6 ;;
+    main.cpp) echo 7 ;;
+    *) echo 5 ;;
   esac
 }
 

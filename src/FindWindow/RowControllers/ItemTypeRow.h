@@ -2,7 +2,7 @@
 
 #include "Components/StateStore.h"
 #include "FindWindow/FindWindowState.h"
-#include "FindWindow/TypeDescriptor.h"
+#include "FindWindow/Search/TypeDescriptor.h"
 
 #include <QObject>
 

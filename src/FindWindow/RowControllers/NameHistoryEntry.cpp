@@ -1,7 +1,7 @@
 #include "FindWindow/RowControllers/NameHistoryEntry.h"
 
 #include "Components/SettingValue.h"
-#include "FindWindow/RegularExpression.h"
+#include "FindWindow/Search/RegularExpression.h"
 #include "FindWindow/RowControllers/HistoryMenu.h"
 #include "FindWindow/RowControllers/RestrictiveIntegerFormatter.h"
 #include "Utilities/Localizable.h"

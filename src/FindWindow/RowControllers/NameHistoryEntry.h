@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FindWindow/NameSearchOption.h"
+#include "FindWindow/Search/NameSearchOption.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "FindWindow/RowControllers/NameRow.h"
 
 #include "FindWindow/FindWindowEvents.h"
-#include "FindWindow/RegularExpression.h"
+#include "FindWindow/Search/RegularExpression.h"
 #include "FindWindow/RowControllers/NameHistoryEntry.h"
 #include "FindWindow/RowControllers/HistoryMenu.h"
 #include "FindWindow/RowControllers/RestrictiveIntegerFormatter.h"

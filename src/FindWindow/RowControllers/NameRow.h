@@ -2,9 +2,9 @@
 
 #include "Components/Logger.h"
 #include "Components/StateStore.h"
-#include "FindWindow/BooleanOperator.h"
+#include "FindWindow/Search/BooleanOperator.h"
 #include "FindWindow/FindWindowState.h"
-#include "FindWindow/NameSearchOption.h"
+#include "FindWindow/Search/NameSearchOption.h"
 #include "FindWindow/RowControllers/NameHistoryEntry.h"
 #include "FindWindow/RowControllers/RestrictiveIntegerFormatter.h"
 #include "FindWindow/RowControllers/SearchHistory.h"
