@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev libqt6svg6
   libicu-dev libplist-dev libspdlog-dev libfmt-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev fd-find
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool dbus dbus-x11 python3
   fonts-dejavu-core adwaita-icon-theme shared-mime-info e2fsprogs attr
 )

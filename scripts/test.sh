@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs every test; then rebuilds the
+# Installs what is missing, checks the format of every C++ file, builds everything with warnings as errors and
+# runs every test; then rebuilds the
 # tests under AddressSanitizer with UndefinedBehaviorSanitizer and runs them again, and runs the threaded
 # tests (state store, search, list rows, folder walks) under ThreadSanitizer. The sanitizer folders build only what the
 # tests run.
@@ -13,6 +14,9 @@ configure() { # configure BUILD_DIR [cmake options...]
   shift
   cmake -S "$root" -B "$build" -G Ninja -DTARROWIN_WERROR=ON "$@" >/dev/null
 }
+
+echo "== format"
+"$root/scripts/check-format.sh"
 
 echo "== build with warnings as errors, and test"
 "$root/scripts/configure.sh" "$root/build" -DTARROWIN_WERROR=ON
