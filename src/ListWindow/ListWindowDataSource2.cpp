@@ -271,6 +271,7 @@ void ListWindowDataSource2::appendRows(std::vector<std::unique_ptr<PathListItem>
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     for (auto& row : rows) {
         row->setPlace(nullptr, rootCount());
+        m_rootIsFolder.push_back(row->isExpandable() ? 1 : 0);
         m_items.push_back(std::move(row));
     }
     endInsertRows();
@@ -296,6 +297,7 @@ void ListWindowDataSource2::removeRoots(const QSet<FileUrl>& urls)
         }
         beginRemoveRows(QModelIndex(), row, last);
         m_items.erase(m_items.begin() + row, m_items.begin() + last + 1);
+        m_rootIsFolder.erase(m_rootIsFolder.begin() + row, m_rootIsFolder.begin() + last + 1);
         renumberRoots(row);
         endRemoveRows();
         --row;
@@ -416,6 +418,7 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
             match.folder->replaceEntry(match.entry, std::move(row));
         } else {
             row->setPlace(nullptr, place);
+            m_rootIsFolder[static_cast<size_t>(place)] = row->isExpandable() ? 1 : 0;
             m_items[static_cast<size_t>(place)] = std::move(row);
         }
         const QModelIndex first = createIndex(place, 0, match.folder);
@@ -589,15 +592,22 @@ QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientat
 
 Qt::ItemFlags ListWindowDataSource2::flags(const QModelIndex& index) const
 {
-    const PathListItem* item = itemAt(index);
-    if (!item) {
+    bool isFolder = false;
+    if (index.isValid() && index.model() == this && !index.internalPointer()) {
+        if (index.row() >= rootCount()) {
+            return Qt::NoItemFlags;
+        }
+        isFolder = m_rootIsFolder[static_cast<size_t>(index.row())] != 0;
+    } else if (const PathListItem* item = itemAt(index)) {
+        isFolder = item->isExpandable();
+    } else {
         return Qt::NoItemFlags;
     }
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() == NameColumn) {
         flags |= Qt::ItemIsEditable;
     }
-    if (!item->isExpandable()) {
+    if (!isFolder) {
         flags |= Qt::ItemNeverHasChildren;
     }
     return flags;
@@ -684,12 +694,14 @@ void ListWindowDataSource2::applyRootOrder(const std::vector<int>& order)
     rootRows.assign(order.size(), 0);
     // Each row is moved and told its new place by one of a few threads; the folders listed are noted on the way.
     std::vector<std::unique_ptr<PathListItem>> sorted(m_items.size());
+    std::vector<char> sortedIsFolder(m_items.size());
     std::array<std::vector<PathListItem*>, maxSlices> listed;
     inSlices(order.size(), [&](size_t slice, size_t first, size_t last) {
         for (size_t row = first; row < last; ++row) {
             const auto from = static_cast<size_t>(order[row]);
             rootRows[from] = static_cast<int>(row);
             sorted[row] = std::move(m_items[from]);
+            sortedIsFolder[row] = m_rootIsFolder[from];
             sorted[row]->setPlace(nullptr, static_cast<int>(row));
             if (sorted[row]->isFetched()) {
                 listed[slice].push_back(sorted[row].get());
@@ -697,6 +709,7 @@ void ListWindowDataSource2::applyRootOrder(const std::vector<int>& order)
         }
     });
     m_items = std::move(sorted);
+    m_rootIsFolder = std::move(sortedIsFolder);
     // The entries of the folders listed follow the same order, at every depth.
     for (const auto& folders : listed) {
         for (PathListItem* folder : folders) {

@@ -268,6 +268,33 @@ TEST_F(ListWindowDataSource2Test, RenamesReachRowsAtEveryDepthDeepestFirst)
     EXPECT_EQ(cell(1, Model::NameColumn), QStringLiteral("top2.txt"));
 }
 
+TEST_F(ListWindowDataSource2Test, EveryRootRowTellsWhetherItCanHoldRowsThroughEveryChangeOfTheRows)
+{
+    directory("box");
+    directory("crate");
+    directory("shelf");
+    file("a.txt");
+    file("z.txt");
+    add(paths({"z.txt", "box", "a.txt", "crate"}));
+    const auto expectFlags = [this](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_GT(model()->rootCount(), 0);
+        for (int row = 0; row < model()->rootCount(); ++row) {
+            const bool leaf = model()->flags(model()->index(row, Model::NameColumn)).testFlag(Qt::ItemNeverHasChildren);
+            EXPECT_EQ(leaf, !model()->rootRow(row)->isExpandable()) << row;
+        }
+    };
+    expectFlags("added");
+    model()->sort(Model::NameColumn, Qt::DescendingOrder);
+    expectFlags("sorted");
+    state.react(ItemsRemovedEvent(paths({"crate"}), false));
+    expectFlags("removed");
+    // The row made again for the new path shows a folder where a file was.
+    state.react(ItemsRenamed(PathRenames{{path("z.txt"), path("shelf")}}, true));
+    expectFlags("replaced");
+    EXPECT_EQ(model()->flags(model()->index(model()->rootCount(), Model::NameColumn)), Qt::NoItemFlags);
+}
+
 TEST_F(ListWindowDataSource2Test, ItemsGoneToTheTrashTakeTheirRowsAtEveryDepthARemovalOnlyRootRows)
 {
     directory("box/sub");
