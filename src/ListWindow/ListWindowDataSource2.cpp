@@ -11,7 +11,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <thread>
 
 namespace tarrowin {
 
@@ -59,6 +61,28 @@ QString sizeCell(qint64 bytes)
     return toSizeRepresentation(bytes);
 }
 
+// The number of slices inSlices() makes at most.
+constexpr size_t maxSlices = 8;
+
+// Runs work(slice, first, last) over slices of the rows [0, count) on a few threads at once and returns when all
+// are done. A pass over a million rows spends its time waiting for each row's memory; threads wait together.
+template <typename Work>
+void inSlices(size_t count, const Work& work)
+{
+    const size_t threads = count < 16384 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, maxSlices);
+    const size_t slice = (count + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (size_t index = 1; index < threads; ++index) {
+        helpers.emplace_back([&work, index, slice, count] {
+            work(index, std::min(count, index * slice), std::min(count, (index + 1) * slice));
+        });
+    }
+    work(size_t{0}, size_t{0}, std::min(count, slice));
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+}
+
 int compareNumbers(qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 // What a sort reads of one row, copied so that the sort can run on any thread while the rows live on.
@@ -71,9 +95,19 @@ struct SortFields {
     qint64 size;
 };
 
-SortFields fieldsOf(const PathListItem& item)
+// What the sort reads of the rows `itemAt(0)` ... `itemAt(count - 1)`.
+template <typename ItemAt>
+std::vector<SortFields> fieldsOf(size_t count, const ItemAt& itemAt)
 {
-    return {item.row(), item.name(), item.fullPath(), item.creationDate(), item.lastModifiedDate(), item.byteCount()};
+    std::vector<SortFields> fields(count);
+    inSlices(count, [&fields, &itemAt](size_t, size_t first, size_t last) {
+        for (size_t index = first; index < last; ++index) {
+            const PathListItem& item = itemAt(index);
+            fields[index] = {item.row(),          item.name(),        item.fullPath(), item.creationDate(),
+                             item.lastModifiedDate(), item.byteCount()};
+        }
+    });
+    return fields;
 }
 
 // One row while the rows are sorted, with the collation keys of the text columns sorted on.
@@ -114,22 +148,8 @@ std::vector<int> orderOf(const std::vector<SortFields>& rows,
     // The C locale's collation compares bytes, with no case folding and no numbers by value; the locale-neutral
     // order of the English collation stands in for it.
     const QLocale locale;
-    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<SortEntry> entries;
-    entries.reserve(rows.size());
-    for (const SortFields& fields : rows) {
-        SortEntry entry{&fields, std::nullopt, std::nullopt};
-        if (byName) {
-            entry.name = collator.sortKey(fields.name);
-        }
-        if (byLocation) {
-            entry.location = collator.sortKey(fields.location);
-        }
-        entries.push_back(std::move(entry));
-    }
-    std::stable_sort(entries.begin(), entries.end(), [&descriptors](const SortEntry& a, const SortEntry& b) {
+    const QLocale collation = locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
+    const auto before = [&descriptors](const SortEntry& a, const SortEntry& b) {
         for (const Descriptor& descriptor : descriptors) {
             const int order = compareColumn(a, b, descriptor.column);
             if (order != 0) {
@@ -137,7 +157,45 @@ std::vector<int> orderOf(const std::vector<SortFields>& rows,
             }
         }
         return false;
+    };
+    // Each slice makes its keys with a collator of its own (one collator is not safe on several threads at once)
+    // and sorts itself; the sorted slices are then merged, which keeps the sort stable.
+    std::vector<SortEntry> entries(rows.size());
+    std::array<size_t, maxSlices + 1> bounds{};
+    inSlices(rows.size(), [&](size_t slice, size_t first, size_t last) {
+        QCollator collator(collation);
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        for (size_t index = first; index < last; ++index) {
+            SortEntry& entry = entries[index];
+            entry.fields = &rows[index];
+            if (byName) {
+                entry.name = collator.sortKey(rows[index].name);
+            }
+            if (byLocation) {
+                entry.location = collator.sortKey(rows[index].location);
+            }
+        }
+        std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                         entries.begin() + static_cast<std::ptrdiff_t>(last), before);
+        bounds[slice + 1] = last;
     });
+    const auto slices =
+        static_cast<size_t>(std::count_if(bounds.begin() + 1, bounds.end(), [](size_t bound) { return bound > 0; }));
+    for (size_t width = 1; width < slices; width *= 2) {
+        std::vector<std::thread> merges;
+        for (size_t left = 0; left + width < slices; left += 2 * width) {
+            const auto at = [&entries, &bounds, slices](size_t slice) {
+                return entries.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(slice, slices)]);
+            };
+            merges.emplace_back([at, left, width, &before] {
+                std::inplace_merge(at(left), at(left + width), at(left + 2 * width), before);
+            });
+        }
+        for (std::thread& merge : merges) {
+            merge.join();
+        }
+    }
     std::vector<int> order;
     order.reserve(entries.size());
     for (const SortEntry& entry : entries) {
@@ -213,6 +271,7 @@ void ListWindowDataSource2::appendRows(std::vector<std::unique_ptr<PathListItem>
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     for (auto& row : rows) {
         row->setPlace(nullptr, rootCount());
+        m_rootIsFolder.push_back(row->isExpandable() ? 1 : 0);
         m_items.push_back(std::move(row));
     }
     endInsertRows();
@@ -238,6 +297,7 @@ void ListWindowDataSource2::removeRoots(const QSet<FileUrl>& urls)
         }
         beginRemoveRows(QModelIndex(), row, last);
         m_items.erase(m_items.begin() + row, m_items.begin() + last + 1);
+        m_rootIsFolder.erase(m_rootIsFolder.begin() + row, m_rootIsFolder.begin() + last + 1);
         renumberRoots(row);
         endRemoveRows();
         --row;
@@ -358,6 +418,7 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
             match.folder->replaceEntry(match.entry, std::move(row));
         } else {
             row->setPlace(nullptr, place);
+            m_rootIsFolder[static_cast<size_t>(place)] = row->isExpandable() ? 1 : 0;
             m_items[static_cast<size_t>(place)] = std::move(row);
         }
         const QModelIndex first = createIndex(place, 0, match.folder);
@@ -531,15 +592,22 @@ QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientat
 
 Qt::ItemFlags ListWindowDataSource2::flags(const QModelIndex& index) const
 {
-    const PathListItem* item = itemAt(index);
-    if (!item) {
+    bool isFolder = false;
+    if (index.isValid() && index.model() == this && !index.internalPointer()) {
+        if (index.row() >= rootCount()) {
+            return Qt::NoItemFlags;
+        }
+        isFolder = m_rootIsFolder[static_cast<size_t>(index.row())] != 0;
+    } else if (const PathListItem* item = itemAt(index)) {
+        isFolder = item->isExpandable();
+    } else {
         return Qt::NoItemFlags;
     }
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() == NameColumn) {
         flags |= Qt::ItemIsEditable;
     }
-    if (!item->isExpandable()) {
+    if (!isFolder) {
         flags |= Qt::ItemNeverHasChildren;
     }
     return flags;
@@ -568,11 +636,8 @@ void ListWindowDataSource2::sortInBackground()
 {
     // A long list is sorted off the GUI thread, on a copy of what the sort reads, and the order is applied with
     // one layout change; rows that changed meanwhile make it start again.
-    std::vector<SortFields> fields;
-    fields.reserve(m_items.size());
-    for (const auto& item : m_items) {
-        fields.push_back(fieldsOf(*item));
-    }
+    std::vector<SortFields> fields =
+        fieldsOf(m_items.size(), [this](size_t row) -> const PathListItem& { return *m_items[row]; });
     const quint64 generation = m_rootsGeneration;
     QPointer<ListWindowDataSource2> self(this);
     Concurrency::runInBackground([self, generation, descriptors = m_sortDescriptors, fields = std::move(fields)] {
@@ -593,12 +658,8 @@ void ListWindowDataSource2::sortInBackground()
 
 std::vector<int> ListWindowDataSource2::sortedOrder(const std::vector<PathListItem*>& rows) const
 {
-    std::vector<SortFields> fields;
-    fields.reserve(rows.size());
-    for (const PathListItem* item : rows) {
-        fields.push_back(fieldsOf(*item));
-    }
-    return orderOf(fields, m_sortDescriptors);
+    return orderOf(fieldsOf(rows.size(), [&rows](size_t row) -> const PathListItem& { return *rows[row]; }),
+                   m_sortDescriptors);
 }
 
 void ListWindowDataSource2::sortEntries(PathListItem* folder, QHash<const PathListItem*, std::vector<int>>& newRows)
@@ -631,17 +692,29 @@ void ListWindowDataSource2::applyRootOrder(const std::vector<int>& order)
     QHash<const PathListItem*, std::vector<int>> newRows;
     std::vector<int>& rootRows = newRows[nullptr];
     rootRows.assign(order.size(), 0);
-    std::vector<std::unique_ptr<PathListItem>> sorted;
-    sorted.reserve(m_items.size());
-    for (const int from : order) {
-        rootRows[static_cast<size_t>(from)] = static_cast<int>(sorted.size());
-        sorted.push_back(std::move(m_items[static_cast<size_t>(from)]));
-    }
+    // Each row is moved and told its new place by one of a few threads; the folders listed are noted on the way.
+    std::vector<std::unique_ptr<PathListItem>> sorted(m_items.size());
+    std::vector<char> sortedIsFolder(m_items.size());
+    std::array<std::vector<PathListItem*>, maxSlices> listed;
+    inSlices(order.size(), [&](size_t slice, size_t first, size_t last) {
+        for (size_t row = first; row < last; ++row) {
+            const auto from = static_cast<size_t>(order[row]);
+            rootRows[from] = static_cast<int>(row);
+            sorted[row] = std::move(m_items[from]);
+            sortedIsFolder[row] = m_rootIsFolder[from];
+            sorted[row]->setPlace(nullptr, static_cast<int>(row));
+            if (sorted[row]->isFetched()) {
+                listed[slice].push_back(sorted[row].get());
+            }
+        }
+    });
     m_items = std::move(sorted);
-    renumberRoots(0);
+    m_rootIsFolder = std::move(sortedIsFolder);
     // The entries of the folders listed follow the same order, at every depth.
-    for (const auto& item : m_items) {
-        sortEntries(item.get(), newRows);
+    for (const auto& folders : listed) {
+        for (PathListItem* folder : folders) {
+            sortEntries(folder, newRows);
+        }
     }
 
     const QModelIndexList persistent = persistentIndexList();

@@ -268,6 +268,33 @@ TEST_F(ListWindowDataSource2Test, RenamesReachRowsAtEveryDepthDeepestFirst)
     EXPECT_EQ(cell(1, Model::NameColumn), QStringLiteral("top2.txt"));
 }
 
+TEST_F(ListWindowDataSource2Test, EveryRootRowTellsWhetherItCanHoldRowsThroughEveryChangeOfTheRows)
+{
+    directory("box");
+    directory("crate");
+    directory("shelf");
+    file("a.txt");
+    file("z.txt");
+    add(paths({"z.txt", "box", "a.txt", "crate"}));
+    const auto expectFlags = [this](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_GT(model()->rootCount(), 0);
+        for (int row = 0; row < model()->rootCount(); ++row) {
+            const bool leaf = model()->flags(model()->index(row, Model::NameColumn)).testFlag(Qt::ItemNeverHasChildren);
+            EXPECT_EQ(leaf, !model()->rootRow(row)->isExpandable()) << row;
+        }
+    };
+    expectFlags("added");
+    model()->sort(Model::NameColumn, Qt::DescendingOrder);
+    expectFlags("sorted");
+    state.react(ItemsRemovedEvent(paths({"crate"}), false));
+    expectFlags("removed");
+    // The row made again for the new path shows a folder where a file was.
+    state.react(ItemsRenamed(PathRenames{{path("z.txt"), path("shelf")}}, true));
+    expectFlags("replaced");
+    EXPECT_EQ(model()->flags(model()->index(model()->rootCount(), Model::NameColumn)), Qt::NoItemFlags);
+}
+
 TEST_F(ListWindowDataSource2Test, ItemsGoneToTheTrashTakeTheirRowsAtEveryDepthARemovalOnlyRootRows)
 {
     directory("box/sub");
@@ -506,6 +533,49 @@ TEST_F(ListWindowDataSource2Test, ALongListSortsOffTheGuiThreadAndAppliesTheOrde
     ASSERT_EQ(sorted.size(), many.size() + 1);
     EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
     EXPECT_EQ(std::count(sorted.begin(), sorted.end(), QStringLiteral("a")), Model::backgroundSortRows / 3 + 2);
+}
+
+TEST_F(ListWindowDataSource2Test, ALongListSortedAgainKeepsTheOrderOfEqualRowsAndEveryRowKnowsItsPlace)
+{
+    // The same names in two folders, interleaved: each sort keeps the order the rows of equal names or equal
+    // locations had, however the long list was split to be sorted.
+    directory(QStringLiteral("x"));
+    directory(QStringLiteral("y"));
+    const std::array<const char*, 4> added{"x/b", "y/a", "y/b", "x/a"};
+    for (const char* name : added) {
+        file(QString::fromLatin1(name));
+    }
+    std::vector<Path> many;
+    for (int index = 0; index < Model::backgroundSortRows; ++index) {
+        many.push_back(path(added[static_cast<size_t>(index % 4)]));
+    }
+    add(many);
+    const QPersistentModelIndex last(model()->index(Model::backgroundSortRows - 1, Model::NameColumn));
+    const Path lastPath = model()->rootRow(Model::backgroundSortRows - 1)->source();
+    int layouts = 0;
+    QObject::connect(model(), &QAbstractItemModel::layoutChanged, [&layouts] { ++layouts; });
+    const auto expectRows = [this](const std::function<const char*(int)>& expected) {
+        for (int row = 0; row < model()->rootCount(); ++row) {
+            const PathListItem* item = model()->rootRow(row);
+            ASSERT_EQ(item->source(), path(expected(row))) << row;
+            ASSERT_EQ(model()->indexOf(item).row(), row);
+        }
+    };
+    const int half = Model::backgroundSortRows / 2;
+    const int quarter = Model::backgroundSortRows / 4;
+
+    model()->sort(Model::NameColumn, Qt::AscendingOrder);
+    ASSERT_TRUE(waitFor([&] { return layouts == 1; }));
+    expectRows([&](int row) {
+        const bool even = row % 2 == 0;
+        return row < half ? (even ? "y/a" : "x/a") : (even ? "x/b" : "y/b");
+    });
+    model()->sort(Model::LocationColumn, Qt::DescendingOrder);
+    ASSERT_TRUE(waitFor([&] { return layouts == 2; }));
+    expectRows([&](int row) { return std::array{"y/a", "y/b", "x/a", "x/b"}[static_cast<size_t>(row / quarter)]; });
+    ASSERT_TRUE(last.isValid());
+    EXPECT_EQ(model()->rootRow(last.row())->source(), lastPath);
+    EXPECT_EQ(last.column(), Model::NameColumn);
 }
 
 } // namespace
