@@ -23,28 +23,24 @@ extern char** environ;
 namespace bench {
 
 // 200,000 files unless TARROWIN_BENCH_FILES says otherwise (the measurements used 500,000).
-inline int fileCount()
-{
+inline int fileCount() {
     const char* wanted = std::getenv("TARROWIN_BENCH_FILES");
     const int count = wanted ? std::atoi(wanted) : 0;
     return count > 0 ? count : 200000;
 }
 
-inline int rounds()
-{
+inline int rounds() {
     const char* wanted = std::getenv("TARROWIN_BENCH_ROUNDS");
     const int count = wanted ? std::atoi(wanted) : 0;
     return count > 0 ? count : 15;
 }
 
-inline QByteArray treePath()
-{
+inline QByteArray treePath() {
     return QByteArray(TARROWIN_BENCH_SCRATCH) + "/mixed-" + QByteArray::number(fileCount());
 }
 
 // A file holding the bytes, made or emptied first.
-inline void writeFile(const QByteArray& path, const QByteArray& contents)
-{
+inline void writeFile(const QByteArray& path, const QByteArray& contents) {
     const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (descriptor < 0)
         return;
@@ -56,15 +52,10 @@ inline void writeFile(const QByteArray& path, const QByteArray& contents)
 constexpr const char* resourceForkAttribute = "user.com.apple.ResourceFork";
 
 // Every 50th file of a folder has a resource fork of 1 to 400 bytes.
-inline int forkSize(int folderIndex, int file)
-{
-    return file % 50 == 0 ? 1 + (folderIndex + file) % 400 : 0;
-}
+inline int forkSize(int folderIndex, int file) { return file % 50 == 0 ? 1 + (folderIndex + file) % 400 : 0; }
 
 // How many files each folder of the tree holds, in the order they are made.
-template <typename Visit>
-inline void forEachFolder(Visit visit)
-{
+template <typename Visit> inline void forEachFolder(Visit visit) {
     const int target = fileCount();
     int made = 0;
     for (int index = 0; made < target; ++index) {
@@ -75,8 +66,7 @@ inline void forEachFolder(Visit visit)
 }
 
 // The size of all the tree's forks together.
-inline long long forkBytes()
-{
+inline long long forkBytes() {
     long long bytes = 0;
     forEachFolder([&](int index, int files) {
         for (int file = 0; file < files; ++file)
@@ -87,8 +77,7 @@ inline long long forkBytes()
 
 // Folders of every depth from 1 to 12 below the top, three to a level, each holding from 50 to 999 files of
 // 0 to 99 bytes, some with a fork; generated once under the build folder and reused by later runs.
-inline QByteArray makeTree()
-{
+inline QByteArray makeTree() {
     const QByteArray root = treePath();
     const QByteArray marker = root + "/.complete-with-forks";
     if (::access(marker.constData(), F_OK) == 0)
@@ -119,8 +108,7 @@ inline QByteArray makeTree()
 }
 
 // Runs a shell command line and gives what it printed.
-inline std::string output(const std::string& command)
-{
+inline std::string output(const std::string& command) {
     std::string text;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -133,8 +121,7 @@ inline std::string output(const std::string& command)
 }
 
 // Runs a program with its output thrown away and waits for it.
-inline bool run(std::vector<std::string> arguments)
-{
+inline bool run(std::vector<std::string> arguments) {
     std::vector<char*> pointers;
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());
@@ -157,8 +144,7 @@ struct Side {
     std::vector<double> milliseconds;
 };
 
-inline double median(std::vector<double> values)
-{
+inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
@@ -167,8 +153,7 @@ inline double median(std::vector<double> values)
 // Each side once as warm-up, then the rounds, the order of the sides turned round every round. Prints each
 // side's median and spread, and gives the medians in the sides' order. `untimed` runs after every work, outside
 // the time taken (such as ending a program whose start was timed).
-inline std::vector<double> alternate(std::vector<Side>& sides, const std::function<void()>& untimed = {})
-{
+inline std::vector<double> alternate(std::vector<Side>& sides, const std::function<void()>& untimed = {}) {
     for (Side& side : sides) {
         side.work();
         if (untimed)

@@ -9,8 +9,7 @@
 
 #include <QCoreApplication>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QByteArray root = bench::makeTree();
     const std::string tree = root.toStdString();
@@ -19,7 +18,11 @@ int main(int argc, char** argv)
     std::optional<tarrowin::Files::ContentCounts> counts;
     std::vector<bench::Side> sides{
         {"countContents", [&] { counts = tarrowin::Files::countContents(path, true); }, {}},
-        {"find | wc -l", [&] { bench::run({"sh", "-c", "find \"$0\" | wc -l", tree}); }, {}},
+        {"find | wc -l",
+         [&] {
+             bench::run({"sh", "-c", "find \"$0\" | wc -l", tree});
+         },
+         {}},
     };
     const std::vector<double> medians = bench::alternate(sides);
     std::printf("countContents / find | wc -l over %d files (warm, median): %.2f\n", bench::fileCount(),

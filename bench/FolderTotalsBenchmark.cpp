@@ -12,8 +12,7 @@
 
 #include <QCoreApplication>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QByteArray root = bench::makeTree();
     const std::string tree = root.toStdString();
@@ -37,11 +36,20 @@ int main(int argc, char** argv)
              tarrowin::FolderWalk::setForksReadByPathForTesting(false);
          },
          {}},
-        {"du -sb", [&] { bench::run({"du", "-sb", tree}); }, {}},
-        {"du -s --apparent-size", [&] { bench::run({"du", "-s", "--apparent-size", tree}); }, {}},
+        {"du -sb",
+         [&] {
+             bench::run({"du", "-sb", tree});
+         },
+         {}},
+        {"du -s --apparent-size",
+         [&] {
+             bench::run({"du", "-s", "--apparent-size", tree});
+         },
+         {}},
     };
     const std::vector<double> medians = bench::alternate(sides);
-    std::printf("folder total / du -sb over %d files (warm, median): %.2f\n", bench::fileCount(), medians[0] / medians[2]);
+    std::printf("folder total / du -sb over %d files (warm, median): %.2f\n", bench::fileCount(),
+                medians[0] / medians[2]);
     std::printf("folder total, forks by path / du -sb (warm, median): %.2f\n", medians[1] / medians[2]);
     std::printf("folder total / du -s --apparent-size (warm, median): %.2f\n", medians[0] / medians[3]);
 

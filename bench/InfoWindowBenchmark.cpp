@@ -28,8 +28,7 @@ constexpr int mostPaths = 40000;
 QByteArray scratch() { return QByteArray(TARROWIN_BENCH_SCRATCH); }
 
 // 40,000 small files with a tag each, made once and reused by later runs.
-QList<QByteArray> makeItems()
-{
+QList<QByteArray> makeItems() {
     const QByteArray folder = scratch() + "/info-items-" + QByteArray::number(mostPaths);
     const QByteArray marker = folder + "/.complete";
     QList<QByteArray> items;
@@ -60,8 +59,7 @@ QList<QByteArray> makeItems()
 }
 
 // The program's own folders under the scratch folder, so the run neither reads nor writes the user's.
-void isolate()
-{
+void isolate() {
     const QByteArray home = scratch() + "/info-home";
     QDir().mkpath(QFile::decodeName(home + "/runtime"));
     ::setenv("HOME", home.constData(), 1);
@@ -73,15 +71,13 @@ void isolate()
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 
-void settle()
-{
+void settle() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // An Info window that is open and not among those given.
-InfoWindow* newInfoWindow(AppDelegate& delegate, const std::vector<InfoWindow*>& before)
-{
+InfoWindow* newInfoWindow(AppDelegate& delegate, const std::vector<InfoWindow*>& before) {
     for (const auto& controller : delegate.reactor->currentState().activeWindows) {
         auto* window = qobject_cast<InfoWindow*>(controller.get());
         if (window && std::find(before.begin(), before.end(), window) == before.end()) {
@@ -93,8 +89,7 @@ InfoWindow* newInfoWindow(AppDelegate& delegate, const std::vector<InfoWindow*>&
 
 // The paths made from the bytes as a drop launch makes them, then the window opened on them and shown.
 InfoWindow* open(AppDelegate& delegate, const QList<QByteArray>& items, int count,
-                 const std::vector<InfoWindow*>& alreadyOpen = {})
-{
+                 const std::vector<InfoWindow*>& alreadyOpen = {}) {
     std::vector<Path> paths;
     paths.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) {
@@ -109,8 +104,7 @@ InfoWindow* open(AppDelegate& delegate, const QList<QByteArray>& items, int coun
     return window;
 }
 
-void close(InfoWindow* window)
-{
+void close(InfoWindow* window) {
     const QPointer<InfoWindow> closing = window;
     window->close();
     while (closing) {
@@ -120,8 +114,7 @@ void close(InfoWindow* window)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     isolate();
     QApplication application(argc, argv);

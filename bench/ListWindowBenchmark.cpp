@@ -22,16 +22,14 @@
 
 namespace {
 
-int pathCount()
-{
+int pathCount() {
     const char* wanted = std::getenv("TARROWIN_BENCH_PATHS");
     const int count = wanted ? std::atoi(wanted) : 0;
     return count > 0 ? count : 100000;
 }
 
 // One flat folder of files named in no particular order, of 0 to 99 bytes; made once and reused.
-QByteArray makeFolder()
-{
+QByteArray makeFolder() {
     const QByteArray root = QByteArray(TARROWIN_BENCH_SCRATCH) + "/list-" + QByteArray::number(pathCount());
     const QByteArray marker = root + ".complete";
     if (::access(marker.constData(), F_OK) == 0)
@@ -54,8 +52,7 @@ QByteArray makeFolder()
 // was busy in one go.
 class BusyMeter {
 public:
-    BusyMeter()
-    {
+    BusyMeter() {
         m_clock.start();
         m_ticks.setInterval(1);
         QObject::connect(&m_ticks, &QTimer::timeout, [this] {
@@ -76,8 +73,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
@@ -115,7 +111,8 @@ int main(int argc, char** argv)
     const auto sortBy = [&](int column) {
         bool applied = false;
         const auto* source = filled->currentState().dataSource.get();
-        const auto connection = QObject::connect(source, &QAbstractItemModel::layoutChanged, [&applied] { applied = true; });
+        const auto connection =
+            QObject::connect(source, &QAbstractItemModel::layoutChanged, [&applied] { applied = true; });
         filled->currentState().dataSource->sort(column, Qt::AscendingOrder);
         while (!applied)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -125,13 +122,21 @@ int main(int argc, char** argv)
 
     std::vector<bench::Side> filling{
         {"add paths to a list", add, {}},
-        {"ls -f", [&] { bench::run({"ls", "-f", root.toStdString()}); }, {}},
+        {"ls -f",
+         [&] {
+             bench::run({"ls", "-f", root.toStdString()});
+         },
+         {}},
     };
     const std::vector<double> fillMedians = bench::alternate(filling);
     std::vector<bench::Side> sorting{
         {"sort rows by name", [&] { sortBy(ListWindowDataSource2::NameColumn); }, {}},
         {"then by size", [&] { sortBy(ListWindowDataSource2::SizeColumn); }, {}},
-        {"sort(1) over the names", [&] { bench::run({"sort", "-o", "/dev/null", names}); }, {}},
+        {"sort(1) over the names",
+         [&] {
+             bench::run({"sort", "-o", "/dev/null", names});
+         },
+         {}},
     };
     const std::vector<double> sortMedians = bench::alternate(sorting);
 
@@ -145,7 +150,8 @@ int main(int argc, char** argv)
     for (int copy = 0; copy < scale; ++copy)
         many.insert(many.end(), paths.begin(), paths.end());
     const std::string manyNames = names + ".many";
-    bench::run({"sh", "-c", "for i in $(seq $2); do cat \"$0\"; done > \"$1\"", names, manyNames, std::to_string(scale)});
+    bench::run(
+        {"sh", "-c", "for i in $(seq $2); do cat \"$0\"; done > \"$1\"", names, manyNames, std::to_string(scale)});
     qint64 pathBytes = 0;
     for (const Path& path : many)
         pathBytes += path.url().bytes().size();
@@ -169,7 +175,8 @@ int main(int argc, char** argv)
     fill(many);
     const double manyMs = static_cast<double>(manyClock.nsecsElapsed()) / 1e6;
     // The paths themselves are held by the vector handed over as well as by the rows: only the rows' share counts.
-    const double perRow = (residentBytes() - before - static_cast<double>(pathBytes)) / static_cast<double>(many.size());
+    const double perRow =
+        (residentBytes() - before - static_cast<double>(pathBytes)) / static_cast<double>(many.size());
     const double manyBusy = longestBusy;
     QElapsedTimer sortClock;
     sortClock.start();

@@ -30,8 +30,14 @@ constexpr double frameMilliseconds = 1000.0 / 60.0;
 // characters outside the basic plane and other scripts.
 QStringList names(int count) {
     static const char* const shapes[] = {
-        "IMG_%1 holiday photo.jpeg", "Re\xcc\x81sume\xcc\x81 %1 cafe\xcc\x81.pdf", "\xe6\x8a\xa5\xe5\x91\x8a %1.docx",
-        "track %1 of 20.mp3", "\xf0\x9f\x98\x80 party %1.png", "notes-%1", ".config %1.json", "archive %1.tar.gz",
+        "IMG_%1 holiday photo.jpeg",
+        "Re\xcc\x81sume\xcc\x81 %1 cafe\xcc\x81.pdf",
+        "\xe6\x8a\xa5\xe5\x91\x8a %1.docx",
+        "track %1 of 20.mp3",
+        "\xf0\x9f\x98\x80 party %1.png",
+        "notes-%1",
+        ".config %1.json",
+        "archive %1.tar.gz",
     };
     QStringList made;
     for (int index = 0; index < count; ++index) {
@@ -79,7 +85,8 @@ std::vector<EventPtr> ruleFor(const std::string& kind) {
                 std::make_shared<ReplacementValueUpdated>(QStringLiteral("_e_"))};
     }
     if (kind == "title") {
-        return {std::make_shared<NameChangeModeUpdated>(ChangeMode::none()), std::make_shared<CaseFormatChanged>(CaseFormat::title)};
+        return {std::make_shared<NameChangeModeUpdated>(ChangeMode::none()),
+                std::make_shared<CaseFormatChanged>(CaseFormat::title)};
     }
     return {std::make_shared<NameChangeModeUpdated>(ChangeMode::none()), std::make_shared<MaxNameLengthUpdated>(12)};
 }
@@ -154,10 +161,9 @@ int main(int argc, char** argv) {
     const char* const kinds[] = {"regex", "replace", "characters", "length", "title"};
     for (const int count : {10000, 1000}) {
         for (const char* kind : kinds) {
-            benchmark::RegisterBenchmark(("preview/" + std::string(kind) + "/" + std::to_string(count)).c_str(),
-                                         [kind = std::string(kind), count](benchmark::State& state) {
-                                             previewRefresh(state, kind, count);
-                                         })
+            benchmark::RegisterBenchmark(
+                ("preview/" + std::string(kind) + "/" + std::to_string(count)).c_str(),
+                [kind = std::string(kind), count](benchmark::State& state) { previewRefresh(state, kind, count); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
@@ -172,7 +178,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     auto& times = reporter.milliseconds;
-    std::printf("\nthe engine gives what sed -E gives for the regular expression: %s\n", sameAsSed(10000) ? "yes" : "no");
+    std::printf("\nthe engine gives what sed -E gives for the regular expression: %s\n",
+                sameAsSed(10000) ? "yes" : "no");
     for (const int count : {10000, 1000}) {
         const std::string sed = "sed/regex/" + std::to_string(count);
         for (const char* kind : kinds) {

@@ -50,14 +50,10 @@ constexpr int subFolders = 100;
 constexpr int filesPerFolder = 100; // 50 x 100 x 100 = 500,000 files in 5,050 folders
 constexpr int rounds = 5;
 
-QByteArray treePath()
-{
-    return QByteArray(TARROWIN_BENCH_SCRATCH) + "/search-tree-500000";
-}
+QByteArray treePath() { return QByteArray(TARROWIN_BENCH_SCRATCH) + "/search-tree-500000"; }
 
 // An empty file, made once a tree is whole, so a run that was stopped half way makes it again.
-void touch(const QByteArray& path)
-{
+void touch(const QByteArray& path) {
     const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
     if (descriptor >= 0)
         ::close(descriptor);
@@ -65,15 +61,11 @@ void touch(const QByteArray& path)
 
 constexpr int usrCopies = 3;
 
-QByteArray realTreePath()
-{
-    return QByteArray(TARROWIN_BENCH_SCRATCH) + "/usr-copies";
-}
+QByteArray realTreePath() { return QByteArray(TARROWIN_BENCH_SCRATCH) + "/usr-copies"; }
 
 // Hard links cost no data; a copy on another file system than /usr's would copy it all, so then there is no
 // real tree.
-bool makeRealTree()
-{
+bool makeRealTree() {
     const QByteArray root = realTreePath();
     const QByteArray marker = root + "/.complete";
     if (::access(marker.constData(), F_OK) == 0)
@@ -97,9 +89,9 @@ bool makeRealTree()
 }
 
 // One name in ten holds "Report" in some case; the rest are ordinary names of several kinds.
-QByteArray fileName(int index)
-{
-    static const char* const stems[] = {"notes", "IMG_", "invoice", "draft", "readme", "photo", "data", "summary", "log"};
+QByteArray fileName(int index) {
+    static const char* const stems[] = {"notes", "IMG_", "invoice", "draft", "readme",
+                                        "photo", "data", "summary", "log"};
     static const char* const extensions[] = {".txt", ".jpg", ".pdf", ".md", ".csv"};
     const QByteArray number = QByteArray::number(index);
     if (index % 10 == 0)
@@ -107,15 +99,15 @@ QByteArray fileName(int index)
     return stems[index % 9] + number + extensions[index % 5];
 }
 
-void makeTree()
-{
+void makeTree() {
     const QByteArray root = treePath();
     const QByteArray marker = root + "/.complete";
     if (::access(marker.constData(), F_OK) == 0)
         return;
     ::mkdir(TARROWIN_BENCH_SCRATCH, 0755);
     ::mkdir(root.constData(), 0755);
-    std::fprintf(stderr, "generating %d files under %s ...\n", topFolders * subFolders * filesPerFolder, root.constData());
+    std::fprintf(stderr, "generating %d files under %s ...\n", topFolders * subFolders * filesPerFolder,
+                 root.constData());
     int index = 0;
     for (int top = 0; top < topFolders; ++top) {
         const QByteArray topPath = root + "/project-" + QByteArray::number(top);
@@ -124,7 +116,8 @@ void makeTree()
             const QByteArray subPath = topPath + "/folder-" + QByteArray::number(sub);
             ::mkdir(subPath.constData(), 0755);
             for (int file = 0; file < filesPerFolder; ++file) {
-                const int descriptor = ::open((subPath + "/" + fileName(index++)).constData(), O_WRONLY | O_CREAT, 0644);
+                const int descriptor =
+                    ::open((subPath + "/" + fileName(index++)).constData(), O_WRONLY | O_CREAT, 0644);
                 if (descriptor >= 0)
                     ::close(descriptor);
             }
@@ -133,10 +126,7 @@ void makeTree()
     touch(marker);
 }
 
-double seconds(Clock::duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
-}
+double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
 struct EngineRun {
     double total = 0;
@@ -146,8 +136,7 @@ struct EngineRun {
 };
 
 // One search through a Find window's store, waited for on the main thread as the window would.
-EngineRun engineSearch(const tarrowin::SearchDescriptor& criteria, const QByteArray& tree)
-{
+EngineRun engineSearch(const tarrowin::SearchDescriptor& criteria, const QByteArray& tree) {
     FindWindowState state;
     const tarrowin::Path root(tarrowin::FileSystems::defaultSystem(), tarrowin::FileUrl::fromPathBytes(tree));
     state.location = tarrowin::SearchLocation::other({root}, {});
@@ -185,8 +174,7 @@ EngineRun engineSearch(const tarrowin::SearchDescriptor& criteria, const QByteAr
     return run;
 }
 
-double runPeer(std::vector<std::string> arguments)
-{
+double runPeer(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -206,22 +194,19 @@ double runPeer(std::vector<std::string> arguments)
     return elapsed;
 }
 
-double processorSeconds()
-{
-    rusage usage {};
+double processorSeconds() {
+    rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-long long statusKilobytes(const char* field)
-{
+long long statusKilobytes(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -230,7 +215,6 @@ long long statusKilobytes(const char* field)
     }
     return -1;
 }
-
 
 struct TreeFigures {
     double engine = 0;
@@ -244,8 +228,7 @@ struct TreeFigures {
     double processor = 0;
 };
 
-tarrowin::SearchDescriptor reportSearch()
-{
+tarrowin::SearchDescriptor reportSearch() {
     tarrowin::SearchDescriptor report;
     report.name = tarrowin::SearchDescriptor::NameCriterion{
         false, tarrowin::NameSearchOption::contains({"report"}, tarrowin::BooleanOperator::And, true), false};
@@ -253,8 +236,7 @@ tarrowin::SearchDescriptor reportSearch()
 }
 
 // The engine and its peers in turn, each round, so a busier stretch of the machine is shared by all of them.
-TreeFigures measure(const QByteArray& treeBytes)
-{
+TreeFigures measure(const QByteArray& treeBytes) {
     const std::string tree = treeBytes.toStdString();
     const tarrowin::SearchDescriptor report = reportSearch();
     // Warm the cache and the queues.
@@ -291,8 +273,7 @@ TreeFigures measure(const QByteArray& treeBytes)
     return figures;
 }
 
-void print(const char* title, const TreeFigures& figures)
-{
+void print(const char* title, const TreeFigures& figures) {
     std::printf("%s:\n", title);
     std::printf("  name search: engine %.3f s (%lld matches), fdfind -HI --no-ignore %.3f s, find -iname %.3f s\n",
                 figures.engine, figures.matches, figures.fd, figures.find);
@@ -311,8 +292,7 @@ void print(const char* title, const TreeFigures& figures)
 }
 
 // One search, for a timing of the whole process from outside.
-int searchOnce(const QByteArray& tree, bool everything)
-{
+int searchOnce(const QByteArray& tree, bool everything) {
     const EngineRun run = engineSearch(everything ? tarrowin::SearchDescriptor() : reportSearch(), tree);
     std::printf("%lld\n", run.matches);
     return 0;
@@ -320,8 +300,7 @@ int searchOnce(const QByteArray& tree, bool everything)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() >= 3 && arguments[1] == QStringLiteral("--once"))
@@ -331,8 +310,8 @@ int main(int argc, char** argv)
 
     std::string load;
     std::getline(std::ifstream("/proc/loadavg"), load);
-    std::printf("%d rounds, warm (medians), %u processors, load average %s\n", rounds, std::thread::hardware_concurrency(),
-                load.c_str());
+    std::printf("%d rounds, warm (medians), %u processors, load average %s\n", rounds,
+                std::thread::hardware_concurrency(), load.c_str());
     // Before any other search of every item, whose memory the allocator would keep.
     // The peak is measured from here: writing 5 to clear_refs sets the high-water mark to the current size.
     {

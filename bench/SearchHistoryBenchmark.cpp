@@ -24,25 +24,23 @@ using Entry = NameHistoryEntry;
 
 const QString key = QStringLiteral("find-name-history");
 
-QVariantList storedList(int count)
-{
+QVariantList storedList(int count) {
     QVariantList list;
     list.reserve(count);
     for (int index = 0; index < count; ++index) {
         // Every tenth entry repeats one stored earlier, as a list written by hand or by another program may.
         const int value = index % 10 == 9 ? index / 2 : index;
-        const Entry entry{index % 3 == 0,
-                          NameSearchOption::contains({QStringLiteral("IMG_%1").arg(value)}, BooleanOperator::And,
-                                                     index % 3 != 0),
-                          false};
+        const Entry entry{
+            index % 3 == 0,
+            NameSearchOption::contains({QStringLiteral("IMG_%1").arg(value)}, BooleanOperator::And, index % 3 != 0),
+            false};
         list.append(entry.toSettingValue());
     }
     return list;
 }
 
 // The duplicate check as it was: each entry against every entry kept before it.
-std::vector<Entry> quadraticRead(const QByteArray& bytes)
-{
+std::vector<Entry> quadraticRead(const QByteArray& bytes) {
     std::vector<Entry> entries;
     const auto tree = CBORCodec::shared()->decodeTree(bytes);
     for (const QVariant& value : tree.value().toList()) {
@@ -54,8 +52,7 @@ std::vector<Entry> quadraticRead(const QByteArray& bytes)
     return entries;
 }
 
-template <class Work> double milliseconds(Work work)
-{
+template <class Work> double milliseconds(Work work) {
     QElapsedTimer timer;
     timer.start();
     work();
@@ -64,8 +61,7 @@ template <class Work> double milliseconds(Work work)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QString folder = QStringLiteral(TARROWIN_BENCH_SCRATCH "/search-history");
     QDir(folder).removeRecursively();
@@ -97,8 +93,7 @@ int main(int argc, char** argv)
         } else {
             std::printf("%-8d %12.1f %12.2f %12.1f %14s %10s\n", count, first, click, record, "-", "-");
         }
-        std::printf("         kept %zu distinct entries; first read is %.2f of the 1 s budget\n", kept,
-                    first / 1000.0);
+        std::printf("         kept %zu distinct entries; first read is %.2f of the 1 s budget\n", kept, first / 1000.0);
     }
     return 0;
 }

@@ -20,16 +20,14 @@ pid_t launched = 0;
 
 // Ends the program launched last. Not timed: how long a program takes to quit is no part of its start-up, and
 // Tarrowin quits in order on SIGTERM (its log written out) where the bare window dies at once.
-void endLaunched()
-{
+void endLaunched() {
     ::kill(launched, SIGTERM);
     int status = 0;
     ::waitpid(launched, &status, 0);
 }
 
 // Launches the program and waits until a window of its own is mapped at the top of the screen.
-void launchUntilMapped(Display* display, const char* program)
-{
+void launchUntilMapped(Display* display, const char* program) {
     XSync(display, True);
     pid_t child = 0;
     char* arguments[] = {const_cast<char*>(program), nullptr};
@@ -63,8 +61,7 @@ void launchUntilMapped(Display* display, const char* program)
 }
 
 // Both programs run with their own home and settings under the scratch folder.
-void isolate()
-{
+void isolate() {
     const QByteArray home = QByteArray(TARROWIN_BENCH_SCRATCH) + "/startup-home";
     QDir().mkpath(QFile::decodeName(home + "/runtime"));
     ::chmod((home + "/runtime").constData(), 0700);
@@ -78,8 +75,7 @@ void isolate()
 
 } // namespace
 
-int main()
-{
+int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {

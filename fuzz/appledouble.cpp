@@ -20,14 +20,14 @@ void check(const QByteArray& bytes) {
     for (const QByteArray& name : sidecar->names()) {
         const std::optional<QByteArray> value = sidecar->value(name);
         if (!value) {
-            __builtin_trap();  // every listed name has a value
+            __builtin_trap(); // every listed name has a value
         }
         if (name != tarrowin::AppleDoubleSidecar::finderInfoName) {
             total += value->size();
         }
     }
     if (total > bytes.size()) {
-        __builtin_trap();  // the values together are never larger than the sidecar
+        __builtin_trap(); // the values together are never larger than the sidecar
     }
 }
 

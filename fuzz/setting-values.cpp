@@ -9,9 +9,7 @@
 
 namespace {
 
-template <class T> bool same(const T& left, const T& right) {
-    return left == right;
-}
+template <class T> bool same(const T& left, const T& right) { return left == right; }
 
 template <> bool same(const double& left, const double& right) {
     return left == right || (std::isnan(left) && std::isnan(right));

@@ -23,8 +23,7 @@ qsizetype depthOf(const Path& item) { return item.url().pathBytes().count('/'); 
 
 // Entries before the folders that hold them: once a folder has its new name, the paths of its entries are gone.
 std::vector<Path> deepestFirst(std::vector<Path> items) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Path& a, const Path& b) { return depthOf(a) > depthOf(b); });
+    std::stable_sort(items.begin(), items.end(), [](const Path& a, const Path& b) { return depthOf(a) > depthOf(b); });
     return items;
 }
 
@@ -52,7 +51,8 @@ void showAlert(QWidget* parent, const QString& text, const QString& informativeT
 
 RenameConfirmationDialog::RenameConfirmationDialog(std::vector<Path> items,
                                                    std::shared_ptr<const RenamingStrategy> strategy)
-    : m_items(deepestFirst(std::move(items))), m_strategy(std::move(strategy)),
+    : m_items(deepestFirst(std::move(items))),
+      m_strategy(std::move(strategy)),
       m_ui(std::make_unique<Ui::RenameConfirmationDialog>()) {}
 
 RenameConfirmationDialog::~RenameConfirmationDialog() { m_computation.cancel(); }
@@ -182,8 +182,8 @@ std::optional<QString> RenameConfirmationDialog::renameAt(size_t position) {
     const QByteArray inside = item.url().pathBytes() + '/';
     for (auto& [from, to] : m_results) {
         if (to.url().bytes().startsWith(inside)) {
-            to = Path(to.fileSystem(), FileUrl::fromBytesExactly(renamed.url().pathBytes() + '/' +
-                                                                 to.url().bytes().mid(inside.size())));
+            to = Path(to.fileSystem(),
+                      FileUrl::fromBytesExactly(renamed.url().pathBytes() + '/' + to.url().bytes().mid(inside.size())));
         }
     }
     m_results.insert_or_assign(item, renamed);

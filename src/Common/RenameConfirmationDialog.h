@@ -23,7 +23,6 @@ class RenameConfirmationDialog;
 
 namespace tarrowin {
 
-
 // Renames a list of items by a rule one at a time: the user renames the item on show, skips it, renames all the
 // remaining ones at once or aborts. The new names are computed once, on a background thread, while the progress
 // bar moves and Abort answers; then the items whose name changes, or that get no new name, are offered one by

@@ -54,14 +54,13 @@ constexpr std::array<ChangeMode, 6> modesOfItems = {ChangeMode::replace(false), 
                                                     ChangeMode::replace(true),  ChangeMode::remove(true),
                                                     ChangeMode::regex(),        ChangeMode::none()};
 constexpr std::array<std::optional<CaseFormat>, 4> caseFormatsOfItems = {std::nullopt, CaseFormat::lower,
-                                                                          CaseFormat::upper, CaseFormat::title};
+                                                                         CaseFormat::upper, CaseFormat::title};
 constexpr std::array<ReplacementMode, 3> occurrencesOfItems = {ReplacementMode::first, ReplacementMode::last,
                                                                ReplacementMode::all};
 constexpr std::array<MatchLocation, 3> locationsOfItems = {MatchLocation::everywhere, MatchLocation::beginning,
                                                            MatchLocation::end};
 
-template <class Value, size_t count>
-std::optional<Value> itemValue(const std::array<Value, count>& values, int index) {
+template <class Value, size_t count> std::optional<Value> itemValue(const std::array<Value, count>& values, int index) {
     if (index < 0 || static_cast<size_t>(index) >= count) {
         return std::nullopt;
     }
@@ -160,8 +159,10 @@ void RenameDialog::connectControls() {
     connect(m_ui->executeButton, &QPushButton::clicked, this, &RenameDialog::execute);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &RenameDialog::cancel);
     const std::pair<QLineEdit*, TextField> fields[] = {
-        {m_ui->nameValue, TextFields::Pattern{}},  {m_ui->replacementValue, TextFields::Replacement{}},
-        {m_ui->prefixField, TextFields::Prefix{}}, {m_ui->suffixField, TextFields::Suffix{}},
+        {m_ui->nameValue, TextFields::Pattern{}},
+        {m_ui->replacementValue, TextFields::Replacement{}},
+        {m_ui->prefixField, TextFields::Prefix{}},
+        {m_ui->suffixField, TextFields::Suffix{}},
         {m_ui->maxNameLengthField, TextFields::MaximumLength{}},
     };
     for (const auto& [field, meaning] : fields) {
@@ -186,12 +187,10 @@ void RenameDialog::connectControls() {
     });
     connect(m_ui->caseTransformPopup, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_reactor->send(CaseFormatChanged(itemValue(caseFormatsOfItems, index))); });
-    connect(m_ui->prefixPopup, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_reactor->send(PrefixChanged(index == 0, m_ui->prefixField->text()));
-    });
-    connect(m_ui->suffixPopup, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_reactor->send(SuffixChanged(index == 0, m_ui->suffixField->text()));
-    });
+    connect(m_ui->prefixPopup, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_reactor->send(PrefixChanged(index == 0, m_ui->prefixField->text())); });
+    connect(m_ui->suffixPopup, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_reactor->send(SuffixChanged(index == 0, m_ui->suffixField->text())); });
     // Toggles, not clicks: a screen reader's toggle action changes a checkbox without a click.
     connect(m_ui->shortenNamesCheckbox, &QCheckBox::toggled, this,
             [this](bool on) { m_reactor->send(TrimNameToggled(on)); });

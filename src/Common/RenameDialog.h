@@ -25,7 +25,6 @@ namespace tarrowin {
 class RenamePreviewModel;
 class RenamingStrategy;
 
-
 // The rename-by-rule dialog. Every control change goes to the dialog's own store as an event; what the store
 // holds is shown back: which controls the rule needs, the live preview of every item and whether Rename can run.
 // Run as a sheet, Rename ends it with -1002 and Cancel with 0, and the caller carries on from the rule. On its own,

@@ -38,8 +38,7 @@ private:
 
 class ConfirmationHandle : public RenameConfirmationHandle {
 public:
-    explicit ConfirmationHandle(RenameConfirmationDialog* dialog)
-        : m_dialog(dialog), m_hold(dialog->sharedHandle()) {}
+    explicit ConfirmationHandle(RenameConfirmationDialog* dialog) : m_dialog(dialog), m_hold(dialog->sharedHandle()) {}
 
     void beginSheet(QWidget* parent, SheetCompletion completion) override {
         if (m_dialog) {

@@ -109,7 +109,8 @@ std::shared_ptr<BasicRenamingStrategy> RenameDialogState::strategy() const {
             }
             rule->name = NameModification::replaceCharacters(std::move(from), std::move(to), maintainCase);
         } else {
-            rule->name = NameModification::replace(pattern, replacement.value_or(QString()), replacementMode, locations);
+            rule->name =
+                NameModification::replace(pattern, replacement.value_or(QString()), replacementMode, locations);
         }
         break;
     case ChangeMode::Case::remove:

@@ -26,7 +26,8 @@ void Concurrency::runInBackgroundAfter(std::chrono::milliseconds delay, std::fun
     }
     // The main thread's event loop keeps the time, so no pool thread is held while waiting.
     MainThread::post([delay, application, work = std::move(work)]() mutable {
-        QTimer::singleShot(delay, application, [work = std::move(work)]() mutable { runInBackground(std::move(work)); });
+        QTimer::singleShot(delay, application,
+                           [work = std::move(work)]() mutable { runInBackground(std::move(work)); });
     });
 }
 

@@ -33,7 +33,7 @@ public:
 
 #define TARROWIN_LOG(severity, ...)                                                                                    \
     do {                                                                                                               \
-        if (auto* tarrowinChannel_ = ::tarrowin::LogBackend::channel(severity)) {                                     \
+        if (auto* tarrowinChannel_ = ::tarrowin::LogBackend::channel(severity)) {                                      \
             SPDLOG_LOGGER_CALL(tarrowinChannel_, ::tarrowin::LogBackend::spdlogLevel(severity), __VA_ARGS__);          \
         }                                                                                                              \
     } while (false)

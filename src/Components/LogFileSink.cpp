@@ -54,7 +54,7 @@ void LogFileSink::sink_it_(const spdlog::details::log_msg& message) {
 
 void LogFileSink::writeLine(const spdlog::details::log_msg& message) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(message.time);
-    std::tm day {};
+    std::tm day{};
     ::localtime_r(&seconds, &day);
     if (!openFor(day)) {
         return;

@@ -31,7 +31,8 @@ public:
 
     // `newDay` runs when the day changes, before the new day's file is opened, to remove the files that expired.
     LogFileSink(QString folder, std::function<void()> newDay, Limits limits);
-    LogFileSink(QString folder, std::function<void()> newDay) : LogFileSink(std::move(folder), std::move(newDay), Limits{}) {}
+    LogFileSink(QString folder, std::function<void()> newDay)
+        : LogFileSink(std::move(folder), std::move(newDay), Limits{}) {}
     ~LogFileSink() override;
 
 protected:

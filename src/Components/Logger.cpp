@@ -117,7 +117,9 @@ void Logger::error(const QString& message, const LogMetadata& metadata, std::sou
 void Logger::critical(const QString& message, const LogMetadata& metadata, std::source_location location) const {
     log(LogLevel::Critical, message, metadata, location);
 }
-void Logger::entry(std::source_location location) const { log(LogLevel::Trace, QStringLiteral("entered"), {}, location); }
+void Logger::entry(std::source_location location) const {
+    log(LogLevel::Trace, QStringLiteral("entered"), {}, location);
+}
 void Logger::exit(std::source_location location) const { log(LogLevel::Trace, QStringLiteral("exited"), {}, location); }
 
 } // namespace tarrowin

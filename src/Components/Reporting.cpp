@@ -45,7 +45,8 @@ bool Reporting::start(const QString& secret, const QString& endpoint,
     for (const auto& service : services) {
         service->start(*configuration);
     }
-    log().info(QStringLiteral("reporting started for ") + configuration->endpoint.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+    log().info(QStringLiteral("reporting started for ") +
+               configuration->endpoint.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
     return true;
 }
 

@@ -36,8 +36,8 @@ void setReason(QString* reason, const QString& text) {
 
 } // namespace
 
-std::optional<ReportingConfiguration> ReportingConfiguration::validated(const QString& secret,
-                                                                        const QString& endpoint, QString* reason) {
+std::optional<ReportingConfiguration> ReportingConfiguration::validated(const QString& secret, const QString& endpoint,
+                                                                        QString* reason) {
     if (secret.isEmpty()) {
         setReason(reason, QStringLiteral("no application secret is configured"));
         return std::nullopt;

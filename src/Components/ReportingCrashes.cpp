@@ -142,11 +142,11 @@ bool ReportingCrashes::installHandlers(const QString& folder) {
                                  .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")))
                                  .arg(::getpid())
                                  .arg(reportSuffix);
-    const QByteArray header = QStringLiteral("application: %1\nversion: %2\nbuild: %3\nstarted: %4\n")
-                                  .arg(QStringLiteral(TARROWIN_BUNDLE_IDENTIFIER), QStringLiteral(TARROWIN_VERSION),
-                                       QStringLiteral(TARROWIN_BUILD_NUMBER),
-                                       QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
-                                  .toUtf8();
+    const QByteArray header =
+        QStringLiteral("application: %1\nversion: %2\nbuild: %3\nstarted: %4\n")
+            .arg(QStringLiteral(TARROWIN_BUNDLE_IDENTIFIER), QStringLiteral(TARROWIN_VERSION),
+                 QStringLiteral(TARROWIN_BUILD_NUMBER), QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+            .toUtf8();
     if (!copyInto(reportPath, sizeof reportPath, QFile::encodeName(QDir(folder).filePath(fileName))) ||
         !copyInto(reportHeader, sizeof reportHeader, header)) {
         return false;

@@ -13,8 +13,7 @@ ReportingTransport::ReportingTransport(QObject* parent) : QObject(parent) {}
 void ReportingTransport::post(const QString& segment, const QByteArray& json, std::function<void(bool)> done) {
     QNetworkRequest request(m_configuration.endpointFor(segment));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Tarrowin/" TARROWIN_VERSION));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tarrowin/" TARROWIN_VERSION));
     request.setRawHeader("App-Secret", m_configuration.secret.toLatin1());
     // Redirects could carry the secret to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

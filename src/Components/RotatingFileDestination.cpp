@@ -16,8 +16,11 @@ namespace tarrowin {
 
 RotatingFileDestination::RotatingFileDestination(LogSeverity minimumSeverity, int daysKept, QString folder,
                                                  bool synchronous)
-    : m_minimumSeverity(minimumSeverity), m_daysKept(daysKept), m_folder(std::move(folder)),
-      m_synchronous(synchronous), m_sink(std::make_shared<std::shared_ptr<spdlog::sinks::sink>>()) {}
+    : m_minimumSeverity(minimumSeverity),
+      m_daysKept(daysKept),
+      m_folder(std::move(folder)),
+      m_synchronous(synchronous),
+      m_sink(std::make_shared<std::shared_ptr<spdlog::sinks::sink>>()) {}
 
 std::optional<QString> RotatingFileDestination::createFolder() const {
     if (m_folder.isEmpty()) {
@@ -63,7 +66,8 @@ std::shared_ptr<spdlog::sinks::sink> RotatingFileDestination::sink() const {
             m_folder, [folder = m_folder, days = m_daysKept] { removeExpiredFiles(folder, days); });
         sink->set_level(LogBackend::spdlogLevel(m_minimumSeverity));
         // A readable line: time, severity, thread, call site, then the message.
-        sink->set_formatter(std::make_unique<spdlog::pattern_formatter>("%Y-%m-%d %H:%M:%S.%e %-7l [%t] %s:%# %! - %v"));
+        sink->set_formatter(
+            std::make_unique<spdlog::pattern_formatter>("%Y-%m-%d %H:%M:%S.%e %-7l [%t] %s:%# %! - %v"));
         *m_sink = std::move(sink);
     }
     return *m_sink;

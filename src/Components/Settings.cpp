@@ -139,8 +139,8 @@ bool holdsAll(const QString& path, const std::vector<Settings::Change>& changes)
     const QSettings check(copy.fileName(), QSettings::IniFormat);
     for (const Settings::Change& each : changes) {
         const QVariant stored = check.value(Settings::escapedKey(each.key));
-        const bool held = each.value ? stored.isValid() && stored.toByteArray() == each.value->toByteArray()
-                                     : !stored.isValid();
+        const bool held =
+            each.value ? stored.isValid() && stored.toByteArray() == each.value->toByteArray() : !stored.isValid();
         if (!held) {
             return false;
         }

@@ -28,7 +28,9 @@ TokenFieldDelegate& plainDelegate() {
 } // namespace
 
 TokenField::TokenField(QWidget* parent)
-    : QFrame(parent), m_editor(new QLineEdit(this)), m_completionModel(new QStringListModel(this)),
+    : QFrame(parent),
+      m_editor(new QLineEdit(this)),
+      m_completionModel(new QStringListModel(this)),
       m_completer(new QCompleter(m_completionModel, this)) {
     TokenFieldAccessible::install();
     setFrameShape(QFrame::StyledPanel);
@@ -146,8 +148,8 @@ void TokenField::paintEvent(QPaintEvent* event) {
         painter.setPen(stroke);
         painter.drawPath(shape);
         painter.setPen(qGray(fill.rgb()) < 128 ? Qt::white : Qt::black);
-        const QString text = QFontMetrics(font()).elidedText(cell.text, Qt::ElideRight,
-                                                             rects[index].width() - 2 * cellPadding + 2);
+        const QString text =
+            QFontMetrics(font()).elidedText(cell.text, Qt::ElideRight, rects[index].width() - 2 * cellPadding + 2);
         painter.drawText(rect, Qt::AlignCenter, text);
     }
 }

@@ -19,8 +19,7 @@ public:
     bool isValid() const override { return m_field && m_index < m_field->cells().size(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_field ? m_field->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
+    QAccessibleInterface* parent() const override {
         return m_field ? QAccessible::queryAccessibleInterface(m_field.data()) : nullptr;
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
@@ -29,8 +28,7 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* focusChild() const override { return nullptr; }
 
-    QString text(QAccessible::Text type) const override
-    {
+    QString text(QAccessible::Text type) const override {
         if (!isValid() || (type != QAccessible::Name && type != QAccessible::Value)) {
             return QString();
         }
@@ -38,8 +36,7 @@ public:
     }
     void setText(QAccessible::Text, const QString&) override {}
 
-    QRect rect() const override
-    {
+    QRect rect() const override {
         if (!isValid()) {
             return QRect();
         }
@@ -51,8 +48,7 @@ public:
         return QRect(m_field->mapToGlobal(local.topLeft()), local.size());
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
+    QAccessible::State state() const override {
         QAccessible::State state;
         state.readOnly = true;
         state.invisible = !m_field || !m_field->isVisible();
@@ -64,8 +60,7 @@ private:
     int m_index;
 };
 
-QAccessibleInterface* tokenFieldFactory(const QString& className, QObject* object)
-{
+QAccessibleInterface* tokenFieldFactory(const QString& className, QObject* object) {
     if (className == QLatin1String(TokenField::staticMetaObject.className())) {
         if (auto* field = qobject_cast<TokenField*>(object)) {
             return new TokenFieldAccessible(field);
@@ -78,15 +73,13 @@ QAccessibleInterface* tokenFieldFactory(const QString& className, QObject* objec
 
 TokenFieldAccessible::TokenFieldAccessible(TokenField* field) : QAccessibleWidget(field, QAccessible::List) {}
 
-TokenFieldAccessible::~TokenFieldAccessible()
-{
+TokenFieldAccessible::~TokenFieldAccessible() {
     for (const QAccessible::Id id : m_tokens) {
         QAccessible::deleteAccessibleInterface(id);
     }
 }
 
-void TokenFieldAccessible::install()
-{
+void TokenFieldAccessible::install() {
     static const bool installed = [] {
         QAccessible::installFactory(&tokenFieldFactory);
         return true;
@@ -100,8 +93,7 @@ int TokenFieldAccessible::tokenCount() const { return static_cast<int>(field()->
 
 int TokenFieldAccessible::childCount() const { return tokenCount() + 1; }
 
-QAccessibleInterface* TokenFieldAccessible::child(int index) const
-{
+QAccessibleInterface* TokenFieldAccessible::child(int index) const {
     if (index < 0 || index > tokenCount()) {
         return nullptr;
     }
@@ -115,8 +107,7 @@ QAccessibleInterface* TokenFieldAccessible::child(int index) const
     return QAccessible::accessibleInterface(m_tokens.at(index));
 }
 
-int TokenFieldAccessible::indexOfChild(const QAccessibleInterface* child) const
-{
+int TokenFieldAccessible::indexOfChild(const QAccessibleInterface* child) const {
     if (!child) {
         return -1;
     }
@@ -131,8 +122,7 @@ int TokenFieldAccessible::indexOfChild(const QAccessibleInterface* child) const
     return -1;
 }
 
-QString TokenFieldAccessible::text(QAccessible::Text type) const
-{
+QString TokenFieldAccessible::text(QAccessible::Text type) const {
     if (type == QAccessible::Value) {
         QStringList texts;
         for (const TokenCell& cell : field()->cells()) {

@@ -15,9 +15,7 @@ std::optional<QString> TokenFieldDelegate::editingString(const QVariant& represe
     return displayString(representedObject);
 }
 
-std::optional<QVariant> TokenFieldDelegate::representedObject(const QString& /*editingString*/) {
-    return std::nullopt;
-}
+std::optional<QVariant> TokenFieldDelegate::representedObject(const QString& /*editingString*/) { return std::nullopt; }
 
 std::optional<TokenCell> TokenFieldDelegate::attachmentCell(const QVariant& /*representedObject*/) {
     return std::nullopt;

@@ -39,7 +39,9 @@ void LocalizableToolBarItem::awakeFromNib() {
     localizeValues();
 }
 
-QString LocalizableToolBarItem::lookUp(const QString& text) const { return localized(text, m_table.value_or(ownTable)); }
+QString LocalizableToolBarItem::lookUp(const QString& text) const {
+    return localized(text, m_table.value_or(ownTable));
+}
 
 void LocalizableToolBarItem::localizeValues() {
     if (const auto label = m_labelKey ? m_labelKey : m_originalLabel) {
@@ -74,8 +76,14 @@ void LocalizableToolBarItem::setToolTipKey(std::optional<QString> key) {
 }
 
 void LocalizableToolBarItem::setTableText(const QString& text) { setTable(LocalizedControls::presentOrAbsent(text)); }
-void LocalizableToolBarItem::setLabelKeyText(const QString& text) { setLabelKey(LocalizedControls::presentOrAbsent(text)); }
-void LocalizableToolBarItem::setPaletteLabelKeyText(const QString& text) { setPaletteLabelKey(LocalizedControls::presentOrAbsent(text)); }
-void LocalizableToolBarItem::setToolTipKeyText(const QString& text) { setToolTipKey(LocalizedControls::presentOrAbsent(text)); }
+void LocalizableToolBarItem::setLabelKeyText(const QString& text) {
+    setLabelKey(LocalizedControls::presentOrAbsent(text));
+}
+void LocalizableToolBarItem::setPaletteLabelKeyText(const QString& text) {
+    setPaletteLabelKey(LocalizedControls::presentOrAbsent(text));
+}
+void LocalizableToolBarItem::setToolTipKeyText(const QString& text) {
+    setToolTipKey(LocalizedControls::presentOrAbsent(text));
+}
 
 } // namespace tarrowin

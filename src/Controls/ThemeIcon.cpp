@@ -2,13 +2,11 @@
 
 #include "Platform/IconThemes.h"
 
-
 namespace tarrowin {
 
 void ThemeIcon::prepareThemes() { prepareIconThemes(); }
 
-QIcon ThemeIcon::named(const QString& name)
-{
+QIcon ThemeIcon::named(const QString& name) {
     prepareThemes();
     for (const QString& candidate : {name, name + QStringLiteral("-symbolic")}) {
         if (QIcon::hasThemeIcon(candidate)) {

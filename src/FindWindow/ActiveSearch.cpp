@@ -6,8 +6,7 @@ namespace tarrowin {
 
 namespace {
 
-quint64 nextIdentity()
-{
+quint64 nextIdentity() {
     static std::atomic<quint64> last{0};
     return ++last;
 }

@@ -29,29 +29,25 @@ constexpr int folderRole = Qt::UserRole + 1;
 
 } // namespace
 
-const QStringList& CustomSearchLocation::columnIdentifiers()
-{
-    static const QStringList identifiers{QStringLiteral("enabled-checkbox-column"),
-                                         QStringLiteral("item-icon-column"), QStringLiteral("item-name-column")};
+const QStringList& CustomSearchLocation::columnIdentifiers() {
+    static const QStringList identifiers{QStringLiteral("enabled-checkbox-column"), QStringLiteral("item-icon-column"),
+                                         QStringLiteral("item-name-column")};
     return identifiers;
 }
 
-CustomSearchLocation::CustomSearchLocation() : QWidget(nullptr)
-{
+CustomSearchLocation::CustomSearchLocation() : QWidget(nullptr) {
     m_includedDataSource.volumes.push_back(ViewModel{FileSystems::rootVolume()});
     loaded(false);
 }
 
-CustomSearchLocation::CustomSearchLocation(QWidget* parent) : QWidget(parent)
-{
+CustomSearchLocation::CustomSearchLocation(QWidget* parent) : QWidget(parent) {
     m_includedDataSource.volumes.push_back(ViewModel{FileSystems::rootVolume()});
     loaded(true);
 }
 
 CustomSearchLocation::~CustomSearchLocation() = default;
 
-void CustomSearchLocation::loaded(bool fromInterface)
-{
+void CustomSearchLocation::loaded(bool fromInterface) {
     Ui::CustomSearchLocation form;
     if (!load(this, form)) {
         return;
@@ -92,8 +88,7 @@ void CustomSearchLocation::loaded(bool fromInterface)
     reloadData();
 }
 
-QVariant CustomSearchLocation::DataSource::value(size_t volume, int folder, const QString& column, int role) const
-{
+QVariant CustomSearchLocation::DataSource::value(size_t volume, int folder, const QString& column, int role) const {
     const ViewModel& row = volumes.at(volume);
     const bool isVolume = folder < 0;
     if (column == QLatin1String("enabled-checkbox-column")) {
@@ -118,8 +113,7 @@ QVariant CustomSearchLocation::DataSource::value(size_t volume, int folder, cons
     return {};
 }
 
-void CustomSearchLocation::reloadData()
-{
+void CustomSearchLocation::reloadData() {
     if (!m_includedOutlineView) {
         return;
     }
@@ -131,8 +125,8 @@ void CustomSearchLocation::reloadData()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         for (int column = 0; column < columnIdentifiers().size(); ++column) {
             const QString& identifier = columnIdentifiers().at(column);
-            for (const int role : {int(Qt::DisplayRole), int(Qt::CheckStateRole), int(Qt::DecorationRole),
-                                   int(Qt::ToolTipRole)}) {
+            for (const int role :
+                 {int(Qt::DisplayRole), int(Qt::CheckStateRole), int(Qt::DecorationRole), int(Qt::ToolTipRole)}) {
                 const QVariant value = m_includedDataSource.value(volume, folder, identifier, role);
                 if (value.isValid()) {
                     item->setData(column, role, value);
@@ -152,13 +146,12 @@ void CustomSearchLocation::reloadData()
             fill(new QTreeWidgetItem(volumeItem), volume, int(folder));
         }
         volumeItem->setChildIndicatorPolicy(row.children.empty() ? QTreeWidgetItem::DontShowIndicator
-                                                                  : QTreeWidgetItem::ShowIndicator);
+                                                                 : QTreeWidgetItem::ShowIndicator);
         volumeItem->setExpanded(row.expanded && !row.children.empty());
     }
 }
 
-void CustomSearchLocation::updateIncludedPaths()
-{
+void CustomSearchLocation::updateIncludedPaths() {
     m_includedPaths.clear();
     for (const ViewModel& row : m_includedDataSource.volumes) {
         for (const auto& [folder, state] : row.children) {
@@ -171,15 +164,13 @@ void CustomSearchLocation::updateIncludedPaths()
     m_excludedPaths.clear();
 }
 
-void CustomSearchLocation::report()
-{
+void CustomSearchLocation::report() {
     if (m_reactor) {
         m_reactor->send(SearchLocationUpdated(SearchLocation::other(m_includedPaths, m_excludedPaths)));
     }
 }
 
-void CustomSearchLocation::addIncludedFolder()
-{
+void CustomSearchLocation::addIncludedFolder() {
     QPointer<CustomSearchLocation> guard(this);
     Dialogs::chooseFiles(true, false, [guard](const std::vector<Path>& folders) {
         Concurrency::runOnMainThread([guard, folders] {
@@ -190,8 +181,7 @@ void CustomSearchLocation::addIncludedFolder()
     });
 }
 
-std::optional<size_t> CustomSearchLocation::volumeRowFor(const Path& folder)
-{
+std::optional<size_t> CustomSearchLocation::volumeRowFor(const Path& folder) {
     auto& volumes = m_includedDataSource.volumes;
     const std::optional<QString> name = folder.fileSystem().volumeName(folder);
     if (name) {
@@ -225,8 +215,7 @@ std::optional<size_t> CustomSearchLocation::volumeRowFor(const Path& folder)
     return volumes.size() - 1;
 }
 
-void CustomSearchLocation::addFolders(const std::vector<Path>& folders)
-{
+void CustomSearchLocation::addFolders(const std::vector<Path>& folders) {
     if (folders.empty()) {
         return;
     }
@@ -268,8 +257,7 @@ void CustomSearchLocation::addFolders(const std::vector<Path>& folders)
     reloadData();
 }
 
-void CustomSearchLocation::removeIncludedFolder()
-{
+void CustomSearchLocation::removeIncludedFolder() {
     if (!m_includedOutlineView) {
         return;
     }

@@ -17,26 +17,22 @@ namespace tarrowin {
 
 namespace {
 
-std::mutex& mountTableMutex()
-{
+std::mutex& mountTableMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-std::function<QList<Mount>()>& mountTableReader()
-{
+std::function<QList<Mount>()>& mountTableReader() {
     static std::function<QList<Mount>()> read = &MountTable::read;
     return read;
 }
 
-QList<Mount> readMountTable()
-{
+QList<Mount> readMountTable() {
     const std::lock_guard lock(mountTableMutex());
     return mountTableReader()();
 }
 
-bool isUnder(const QByteArray& path, const QByteArray& folder)
-{
+bool isUnder(const QByteArray& path, const QByteArray& folder) {
     if (folder == "/")
         return path.startsWith('/');
     return path == folder || (path.startsWith(folder) && path.size() > folder.size() && path[folder.size()] == '/');
@@ -44,14 +40,12 @@ bool isUnder(const QByteArray& path, const QByteArray& folder)
 
 } // namespace
 
-void ExecuteSearch::setMountTableForTesting(std::function<QList<Mount>()> read)
-{
+void ExecuteSearch::setMountTableForTesting(std::function<QList<Mount>()> read) {
     const std::lock_guard lock(mountTableMutex());
     mountTableReader() = read ? std::move(read) : std::function<QList<Mount>()>(&MountTable::read);
 }
 
-std::vector<Path> ExecuteSearch::roots(const SearchLocation& location)
-{
+std::vector<Path> ExecuteSearch::roots(const SearchLocation& location) {
     std::vector<Path> roots;
     switch (location.kind()) {
     case SearchLocation::Kind::local:
@@ -73,8 +67,7 @@ std::vector<Path> ExecuteSearch::roots(const SearchLocation& location)
     return roots;
 }
 
-QString ExecuteSearch::fileSystemType(const QList<Mount>& mounts, const QByteArray& path)
-{
+QString ExecuteSearch::fileSystemType(const QList<Mount>& mounts, const QByteArray& path) {
     const Mount* holder = nullptr;
     for (const Mount& mount : mounts) {
         // The kernel lists mounts in order, so the last of the longest mount points is the one on top.
@@ -92,8 +85,7 @@ QString ExecuteSearch::fileSystemType(const QList<Mount>& mounts, const QByteArr
     return QString::fromLatin1(name);
 }
 
-void ExecuteSearch::execute(const FindWindowState& state, const std::shared_ptr<FindWindowStore>& core) const
-{
+void ExecuteSearch::execute(const FindWindowState& state, const std::shared_ptr<FindWindowStore>& core) const {
     if (state.invalidNamePattern) {
         log.info(QStringLiteral("search not started: the name pattern does not compile. reason=") +
                  *state.invalidNamePattern);
@@ -111,9 +103,10 @@ void ExecuteSearch::execute(const FindWindowState& state, const std::shared_ptr<
     const auto sink = std::make_shared<StoreSearchSink>(core);
 
     for (const Path& root : searchRoots) {
-        log.debug(QStringLiteral("attempting search on path. path=") + root.description() + QStringLiteral(" fileSystem=") +
-                  fileSystemType(mounts, root.url().pathBytes()));
-        auto walk = std::make_shared<NaiveSearch>(root, predicate, group, search.cancellation, sink, boundary, search.identity);
+        log.debug(QStringLiteral("attempting search on path. path=") + root.description() +
+                  QStringLiteral(" fileSystem=") + fileSystemType(mounts, root.url().pathBytes()));
+        auto walk =
+            std::make_shared<NaiveSearch>(root, predicate, group, search.cancellation, sink, boundary, search.identity);
         group->enter();
         SearchQueue::walks().start([walk, criteria = state.criteria, group] {
             walk->run(criteria);

@@ -34,8 +34,7 @@ namespace {
 
 constexpr int tagRole = Qt::UserRole;
 
-void setItemTags(QComboBox* popup, const std::vector<int>& tags)
-{
+void setItemTags(QComboBox* popup, const std::vector<int>& tags) {
     for (int index = 0; index < popup->count() && index < int(tags.size()); ++index) {
         popup->setItemData(index, tags[size_t(index)], tagRole);
     }
@@ -58,8 +57,7 @@ class WindowEventWatcher {
 public:
     explicit WindowEventWatcher(QComboBox* popup) : m_popup(popup) {}
 
-    void update(const GlobalState& state)
-    {
+    void update(const GlobalState& state) {
         if (!m_popup) {
             return;
         }
@@ -87,22 +85,19 @@ private:
 
 } // namespace
 
-const std::vector<int>& FindWindow::resultActionTags()
-{
+const std::vector<int>& FindWindow::resultActionTags() {
     static const std::vector<int> tags{int(ResultAction::newList), int(ResultAction::addToFrontList),
                                        int(ResultAction::infoWindow)};
     return tags;
 }
 
-const std::vector<int>& FindWindow::maxResultsTags()
-{
+const std::vector<int>& FindWindow::maxResultsTags() {
     static const std::vector<int> tags{0, 10, 100, 1000, 10000};
     return tags;
 }
 
 FindWindow::FindWindow()
-    : m_ui(std::make_unique<Ui::FindWindow>()), m_sheetUi(std::make_unique<Ui::SearchProgressSheet>())
-{
+    : m_ui(std::make_unique<Ui::FindWindow>()), m_sheetUi(std::make_unique<Ui::SearchProgressSheet>()) {
     PopUpButtonAccessible::install();
     m_window = new QMainWindow();
     m_ui->setupUi(m_window);
@@ -126,12 +121,11 @@ FindWindow::FindWindow()
     m_searchLocationSegmentedButton->addButton(m_ui->customFoldersSegment, 3);
 
     m_nameRow = std::make_shared<NameRow>(NameRow::Controls{m_ui->nameEnabledCheckbox, m_ui->nameSearchTypePopup,
-                                                            m_ui->nameValueTextField,
-                                                            m_ui->nameCaseSensitiveCheckbox, m_ui->nameHistoryButton,
-                                                            m_ui->namePatternErrorLabel});
-    m_extensionRow = std::make_shared<ExtensionRow>(ExtensionRow::Controls{
-        m_ui->extensionEnabledCheckbox, m_ui->extensionTypePopup, m_ui->extensionValueField,
-        m_ui->extensionHistoryButton});
+                                                            m_ui->nameValueTextField, m_ui->nameCaseSensitiveCheckbox,
+                                                            m_ui->nameHistoryButton, m_ui->namePatternErrorLabel});
+    m_extensionRow =
+        std::make_shared<ExtensionRow>(ExtensionRow::Controls{m_ui->extensionEnabledCheckbox, m_ui->extensionTypePopup,
+                                                              m_ui->extensionValueField, m_ui->extensionHistoryButton});
     m_packageRow = std::make_shared<PackageAndVisibilityRow>(PackageAndVisibilityRow::Controls{
         m_ui->visibilityEnabledCheckbox, m_ui->packageEnabledCheckbox, m_ui->visibilityPopup});
     m_itemTypeRow = std::make_shared<ItemTypeRow>(
@@ -180,8 +174,7 @@ FindWindow::FindWindow()
 
 FindWindow::~FindWindow() = default;
 
-void FindWindow::windowDidLoad()
-{
+void FindWindow::windowDidLoad() {
     announceOpened();
 
     if (auto* delegate = AppDelegate::shared()) {
@@ -217,16 +210,14 @@ void FindWindow::windowDidLoad()
     m_ui->nameValueTextField->setFocus();
 }
 
-void FindWindow::windowWillClose()
-{
+void FindWindow::windowWillClose() {
     for (const auto& disconnect : m_middlewareDisconnects) {
         disconnect();
     }
     m_middlewareDisconnects.clear();
 }
 
-QString FindWindow::locationText(const SearchLocation& location) const
-{
+QString FindWindow::locationText(const SearchLocation& location) const {
     switch (location.kind()) {
     case SearchLocation::Kind::local: {
         QStringList names;
@@ -255,8 +246,7 @@ QString FindWindow::locationText(const SearchLocation& location) const
     return {};
 }
 
-void FindWindow::openProgressSheet(const SearchLocation& location)
-{
+void FindWindow::openProgressSheet(const SearchLocation& location) {
     m_progressSearchLocation->setText(localized(QStringLiteral("Searching"), QStringLiteral("Find Window")) +
                                       QLatin1Char(' ') + locationText(location));
     setSheetFinished(false);
@@ -264,8 +254,7 @@ void FindWindow::openProgressSheet(const SearchLocation& location)
     m_progressSheetWindow->open();
 }
 
-void FindWindow::setSheetFinished(bool finished)
-{
+void FindWindow::setSheetFinished(bool finished) {
     m_sheetFinished = finished;
     m_progressIndicator->setRange(0, finished ? 1 : 0);
     m_sheetUi->stopButton->setVisible(!finished);
@@ -278,14 +267,12 @@ void FindWindow::setSheetFinished(bool finished)
     }
 }
 
-void FindWindow::showMatchCount(qsizetype count)
-{
+void FindWindow::showMatchCount(qsizetype count) {
     m_progressItemsFoundLabel->setText(localized(QStringLiteral("Matches Found:"), QStringLiteral("Find Window")) +
                                        QLatin1Char(' ') + QString::number(count));
 }
 
-void FindWindow::update(const FindWindowState& state)
-{
+void FindWindow::update(const FindWindowState& state) {
     if (state.currentSearch) {
         if (!m_progressShowing) {
             openProgressSheet(state.location);
@@ -327,8 +314,7 @@ void FindWindow::update(const FindWindowState& state)
     }
 }
 
-void FindWindow::endProgressSheet()
-{
+void FindWindow::endProgressSheet() {
     if (m_progressSheetWindow && m_progressSheetWindow->isVisible()) {
         m_endingSheet = true;
         m_progressSheetWindow->done(QDialog::Accepted);
@@ -338,8 +324,7 @@ void FindWindow::endProgressSheet()
     m_sheetFinished = false;
 }
 
-void FindWindow::onSearchLocationChanged()
-{
+void FindWindow::onSearchLocationChanged() {
     if (!m_core) {
         return;
     }
@@ -360,16 +345,14 @@ void FindWindow::onSearchLocationChanged()
     }
 }
 
-void FindWindow::changeDestination()
-{
+void FindWindow::changeDestination() {
     const auto action = resultActionFromRawValue(m_resultActionPopup->currentData(tagRole).toInt());
     if (m_core && action) {
         m_core->send(ResultActionUpdated(*action));
     }
 }
 
-void FindWindow::resultSetSizeUpdated()
-{
+void FindWindow::resultSetSizeUpdated() {
     if (!m_core) {
         return;
     }
@@ -377,8 +360,7 @@ void FindWindow::resultSetSizeUpdated()
     m_core->send(MaxResultsUpdated(tag == 0 ? std::nullopt : std::optional<int>(tag)));
 }
 
-void FindWindow::doSearching()
-{
+void FindWindow::doSearching() {
     if (!m_core || m_core->currentState().currentSearch) {
         return;
     }
@@ -387,11 +369,10 @@ void FindWindow::doSearching()
     m_extensionRow->applyPendingEdit();
     if (const auto& invalid = m_core->currentState().invalidNamePattern) {
         // Searching with the pattern before it would find what the user no longer asks for.
-        auto* alert = new QMessageBox(QMessageBox::Warning,
-                                      localized(QStringLiteral("The search cannot start"), QStringLiteral("Find Window")),
-                                      localized(QStringLiteral("The name pattern does not compile: "),
-                                                QStringLiteral("Find Window")) + *invalid,
-                                      QMessageBox::Ok, m_window);
+        auto* alert = new QMessageBox(
+            QMessageBox::Warning, localized(QStringLiteral("The search cannot start"), QStringLiteral("Find Window")),
+            localized(QStringLiteral("The name pattern does not compile: "), QStringLiteral("Find Window")) + *invalid,
+            QMessageBox::Ok, m_window);
         alert->setObjectName(QStringLiteral("invalidPatternAlert"));
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->open();
@@ -400,16 +381,14 @@ void FindWindow::doSearching()
     m_core->run(ExecuteSearch());
 }
 
-void FindWindow::showResults()
-{
+void FindWindow::showResults() {
     if (m_core) {
         m_core->send(SearchTerminated(true));
     }
     endProgressSheet();
 }
 
-void FindWindow::cancelSearch()
-{
+void FindWindow::cancelSearch() {
     if (m_core) {
         m_core->send(SearchTerminated(false));
     }

@@ -87,7 +87,8 @@ struct MaxResultsUpdated : Event {
 
 // A search begins; `criteria` are those it runs with, for the rows' histories.
 struct SearchStarted : Event {
-    SearchStarted(ActiveSearch search, SearchDescriptor started) : reference(std::move(search)), criteria(std::move(started)) {}
+    SearchStarted(ActiveSearch search, SearchDescriptor started)
+        : reference(std::move(search)), criteria(std::move(started)) {}
     ActiveSearch reference;
     SearchDescriptor criteria;
 };

@@ -13,8 +13,7 @@ class Handle : public WindowHandle {
 public:
     explicit Handle(FindWindow* window) : m_window(window) {}
 
-    void show() override
-    {
+    void show() override {
         if (m_window) {
             m_window->showWindow();
         }
@@ -26,14 +25,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<WindowHandle> FindWindowFactory::makeFindWindow()
-{
-    return std::make_unique<Handle>(new FindWindow());
-}
+std::unique_ptr<WindowHandle> FindWindowFactory::makeFindWindow() { return std::make_unique<Handle>(new FindWindow()); }
 
-void FindWindowFactory::registerService()
-{
-    WindowServices::registerFindWindow(std::make_shared<FindWindowFactory>());
-}
+void FindWindowFactory::registerService() { WindowServices::registerFindWindow(std::make_shared<FindWindowFactory>()); }
 
 } // namespace tarrowin

@@ -14,15 +14,13 @@ namespace tarrowin {
 
 namespace {
 
-void runAtApplicationStore(const GlobalCommands& command)
-{
+void runAtApplicationStore(const GlobalCommands& command) {
     if (auto* delegate = AppDelegate::shared())
         delegate->reactor->run(command);
 }
 
 // The frontmost open List window, looked up on the main thread, which owns the windows.
-std::shared_ptr<ListWindowHandle> frontListWindow()
-{
+std::shared_ptr<ListWindowHandle> frontListWindow() {
     std::shared_ptr<ListWindowHandle> front;
     MainThread::runAndWait([&front] {
         const auto service = WindowServices::listWindow();
@@ -38,8 +36,7 @@ std::shared_ptr<ListWindowHandle> frontListWindow()
     return front;
 }
 
-void handOn(std::vector<Path> results, ResultAction action)
-{
+void handOn(std::vector<Path> results, ResultAction action) {
     switch (action) {
     case ResultAction::addToFrontList:
         if (auto front = frontListWindow()) {
@@ -61,8 +58,7 @@ void handOn(std::vector<Path> results, ResultAction action)
 
 } // namespace
 
-void FindWindowState::react(const Event& event)
-{
+void FindWindowState::react(const Event& event) {
     if (const auto* updated = eventAs<MaxResultsUpdated>(event)) {
         maxResults = updated->value;
     } else if (const auto* action = eventAs<ResultActionUpdated>(event)) {
@@ -104,8 +100,7 @@ void FindWindowState::react(const Event& event)
     // Events of other kinds change nothing.
 }
 
-void FindWindowState::terminate(bool showResults)
-{
+void FindWindowState::terminate(bool showResults) {
     if (!currentSearch)
         return;
     currentSearch->cancellation.cancel();
@@ -114,14 +109,12 @@ void FindWindowState::terminate(bool showResults)
     currentSearch.reset();
 }
 
-void FindWindowState::handOnResults() const
-{
+void FindWindowState::handOnResults() const {
     const SearchResults& results = currentSearch->results;
     handOn(maxResults ? results.first(*maxResults) : results.all(), resultAction);
 }
 
-void FindWindowState::complete(quint64 search)
-{
+void FindWindowState::complete(quint64 search) {
     // A completion of an ended search must not end a later one.
     if (!isRunning(search))
         return;

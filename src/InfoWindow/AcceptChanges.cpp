@@ -22,39 +22,52 @@ namespace tarrowin {
 
 namespace {
 
-QString localizedText(const char* text)
-{
-    return localized(QString::fromUtf8(text), QStringLiteral("AcceptChanges"));
-}
+QString localizedText(const char* text) { return localized(QString::fromUtf8(text), QStringLiteral("AcceptChanges")); }
 
 // What the user calls each field, for the message that says what could not be applied.
-QString label(EditableField field)
-{
+QString label(EditableField field) {
     switch (field) {
-    case EditableField::name: return localizedText("name");
-    case EditableField::icon: return localizedText("icon");
-    case EditableField::tags: return localizedText("tags");
-    case EditableField::hiddenExtension: return localizedText("hidden extension");
-    case EditableField::nameLocked: return localizedText("name lock");
-    case EditableField::fileLocked: return localizedText("lock");
-    case EditableField::invisible: return localizedText("visibility");
-    case EditableField::stationary: return localizedText("stationery pad");
-    case EditableField::created: return localizedText("creation date");
-    case EditableField::modified: return localizedText("modification date");
-    case EditableField::accessed: return localizedText("access date");
-    case EditableField::owner: return localizedText("owner");
-    case EditableField::group: return localizedText("group");
-    case EditableField::ownerPermissions: return localizedText("owner's permissions");
-    case EditableField::groupPermissions: return localizedText("group's permissions");
-    case EditableField::globalPermissions: return localizedText("everyone's permissions");
-    case EditableField::typeCode: return localizedText("type code");
-    case EditableField::creatorCode: return localizedText("creator code");
+    case EditableField::name:
+        return localizedText("name");
+    case EditableField::icon:
+        return localizedText("icon");
+    case EditableField::tags:
+        return localizedText("tags");
+    case EditableField::hiddenExtension:
+        return localizedText("hidden extension");
+    case EditableField::nameLocked:
+        return localizedText("name lock");
+    case EditableField::fileLocked:
+        return localizedText("lock");
+    case EditableField::invisible:
+        return localizedText("visibility");
+    case EditableField::stationary:
+        return localizedText("stationery pad");
+    case EditableField::created:
+        return localizedText("creation date");
+    case EditableField::modified:
+        return localizedText("modification date");
+    case EditableField::accessed:
+        return localizedText("access date");
+    case EditableField::owner:
+        return localizedText("owner");
+    case EditableField::group:
+        return localizedText("group");
+    case EditableField::ownerPermissions:
+        return localizedText("owner's permissions");
+    case EditableField::groupPermissions:
+        return localizedText("group's permissions");
+    case EditableField::globalPermissions:
+        return localizedText("everyone's permissions");
+    case EditableField::typeCode:
+        return localizedText("type code");
+    case EditableField::creatorCode:
+        return localizedText("creator code");
     }
     return caseName(field);
 }
 
-QString describe(const FieldValue& value)
-{
+QString describe(const FieldValue& value) {
     if (!value.isValid()) {
         return QStringLiteral("nil");
     }
@@ -69,24 +82,27 @@ struct Refusals {
 };
 
 // Whether the value has the type the field's writer takes.
-bool isWellFormed(EditableField field, const FieldValue& value)
-{
+bool isWellFormed(EditableField field, const FieldValue& value) {
     switch (field) {
-    case EditableField::name: return fieldValueAs<QString>(value).has_value();
+    case EditableField::name:
+        return fieldValueAs<QString>(value).has_value();
     case EditableField::hiddenExtension:
-    case EditableField::invisible: return fieldValueAs<bool>(value).has_value();
+    case EditableField::invisible:
+        return fieldValueAs<bool>(value).has_value();
     // Neither date can be removed: every item has an access date, and Linux records no absent creation date.
     case EditableField::created:
     case EditableField::modified:
-    case EditableField::accessed: return fieldValueAs<FileTime>(value).has_value();
+    case EditableField::accessed:
+        return fieldValueAs<FileTime>(value).has_value();
     case EditableField::typeCode:
-    case EditableField::creatorCode: return optionalFieldValueAs<QString>(value).has_value();
-    default: return false;
+    case EditableField::creatorCode:
+        return optionalFieldValueAs<QString>(value).has_value();
+    default:
+        return false;
     }
 }
 
-Refusals refusals(const Path& path, const FieldChanges& changes)
-{
+Refusals refusals(const Path& path, const FieldChanges& changes) {
     Refusals result;
     for (const auto& [field, value] : changes) {
         if (!isWritableOnApply(field)) {
@@ -103,20 +119,37 @@ Refusals refusals(const Path& path, const FieldChanges& changes)
 }
 
 // Puts the well-formed, writable changes into the editable copies; gives the new name, if one is pending.
-std::optional<QString> edit(const FieldChanges& changes, MutableBasicAttributes& basic, MutableAppleAttributes& finder)
-{
+std::optional<QString> edit(const FieldChanges& changes, MutableBasicAttributes& basic,
+                            MutableAppleAttributes& finder) {
     std::optional<QString> newName;
     for (const auto& [field, value] : changes) {
         switch (field) {
-        case EditableField::name: newName = value.toString(); break;
-        case EditableField::hiddenExtension: basic.setExtensionHidden(value.toBool()); break;
-        case EditableField::invisible: basic.setInvisible(value.toBool()); break;
-        case EditableField::created: basic.setCreationDate(value.value<FileTime>()); break;
-        case EditableField::modified: basic.setLastModifiedDate(value.value<FileTime>()); break;
-        case EditableField::accessed: basic.setLastAccessedDate(value.value<FileTime>()); break;
-        case EditableField::typeCode: finder.setTypeCode(*optionalFieldValueAs<QString>(value)); break;
-        case EditableField::creatorCode: finder.setCreatorCode(*optionalFieldValueAs<QString>(value)); break;
-        default: break;
+        case EditableField::name:
+            newName = value.toString();
+            break;
+        case EditableField::hiddenExtension:
+            basic.setExtensionHidden(value.toBool());
+            break;
+        case EditableField::invisible:
+            basic.setInvisible(value.toBool());
+            break;
+        case EditableField::created:
+            basic.setCreationDate(value.value<FileTime>());
+            break;
+        case EditableField::modified:
+            basic.setLastModifiedDate(value.value<FileTime>());
+            break;
+        case EditableField::accessed:
+            basic.setLastAccessedDate(value.value<FileTime>());
+            break;
+        case EditableField::typeCode:
+            finder.setTypeCode(*optionalFieldValueAs<QString>(value));
+            break;
+        case EditableField::creatorCode:
+            finder.setCreatorCode(*optionalFieldValueAs<QString>(value));
+            break;
+        default:
+            break;
         }
     }
     return newName;
@@ -124,9 +157,8 @@ std::optional<QString> edit(const FieldChanges& changes, MutableBasicAttributes&
 
 // Writes back the values read before the Apply, for each writer that was started (a failing one may have
 // written part of its record).
-void rollback(const Path& path, MutableBasicAttributes basic, const MutableAppleAttributes& finder,
-              bool basicAttempted, bool finderAttempted)
-{
+void rollback(const Path& path, MutableBasicAttributes basic, const MutableAppleAttributes& finder, bool basicAttempted,
+              bool finderAttempted) {
     FileSystem& fileSystem = path.fileSystem();
     if (basicAttempted) {
         // The writer only writes a record marked as changed.
@@ -146,8 +178,7 @@ void rollback(const Path& path, MutableBasicAttributes basic, const MutableApple
     }
 }
 
-QString describe(const std::exception& error)
-{
+QString describe(const std::exception& error) {
     if (const auto* fileSystemError = dynamic_cast<const FileSystemError*>(&error)) {
         return fileSystemError->localizedDescription();
     }
@@ -156,13 +187,11 @@ QString describe(const std::exception& error)
 
 } // namespace
 
-void AcceptChanges::execute(const InfoWindowState& state, const std::shared_ptr<InfoWindowStore>& core) const
-{
+void AcceptChanges::execute(const InfoWindowState& state, const std::shared_ptr<InfoWindowStore>& core) const {
     apply(state, core);
 }
 
-bool AcceptChanges::apply(const InfoWindowState& state, const std::shared_ptr<InfoWindowStore>& core)
-{
+bool AcceptChanges::apply(const InfoWindowState& state, const std::shared_ptr<InfoWindowStore>& core) {
     const auto fail = [&core](QString error) {
         core->send(ChangesFailed(std::move(error)));
         return false;

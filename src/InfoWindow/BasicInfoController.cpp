@@ -83,11 +83,13 @@ QColor colorFromHexString(const QString& text) {
 }
 
 BasicInfoController::BasicInfoController(QWidget* container, QObject* parent)
-    : QObject(parent), m_nameField(new QLineEdit(container)),
+    : QObject(parent),
+      m_nameField(new QLineEdit(container)),
       m_nameModifiedMarker(new ChangedMarker(QStringLiteral("nameModifiedMarker"), container)),
       m_iconButton(new QLabel(container)),
       m_iconModifiedMarker(new ChangedMarker(QStringLiteral("iconModifiedMarker"), container)),
-      m_kindLabel(new QLabel(container)), m_locationField(new QLabel(container)),
+      m_kindLabel(new QLabel(container)),
+      m_locationField(new QLabel(container)),
       m_tagTokenField(new TokenField(container)),
       m_tagsModifiedMarker(new ChangedMarker(QStringLiteral("tagsModifiedMarker"), container)),
       m_totalSizeField(new QLabel(container)),
@@ -213,8 +215,10 @@ void BasicInfoController::showDates(const InfoWindowState& state, const Path& it
     if (!created) {
         created = dates->creation;
     }
-    const FileTime modified = pendingValue<FileTime>(state.changes, EditableField::modified).value_or(dates->lastModified);
-    const FileTime accessed = pendingValue<FileTime>(state.changes, EditableField::accessed).value_or(dates->lastAccessed);
+    const FileTime modified =
+        pendingValue<FileTime>(state.changes, EditableField::modified).value_or(dates->lastModified);
+    const FileTime accessed =
+        pendingValue<FileTime>(state.changes, EditableField::accessed).value_or(dates->lastAccessed);
 
     // Linux cannot set a creation date: the pop-up shows the date on disk and takes no choice.
     m_createdField->setEnabled(false);
@@ -280,7 +284,8 @@ void BasicInfoController::showTotalSize(const Path& item) {
                 return;
             }
             knownSizes().setValue(item, size);
-            section->m_totalSizeField->setText(FileSizeFormatter().string(QVariant::fromValue(size)).value_or(QString()));
+            section->m_totalSizeField->setText(
+                FileSizeFormatter().string(QVariant::fromValue(size)).value_or(QString()));
         });
     });
 }
@@ -313,7 +318,8 @@ void BasicInfoController::onDateChanged(int index) {
     }
     const QString action = represented.toString();
     if (action == QStringLiteral("now")) {
-        m_reactor->send(FieldUpdated(*field, QVariant::fromValue(FileTime::fromDateTime(QDateTime::currentDateTime()))));
+        m_reactor->send(
+            FieldUpdated(*field, QVariant::fromValue(FileTime::fromDateTime(QDateTime::currentDateTime()))));
     } else if (action == QStringLiteral("set")) {
         m_reactor->run(UpdateDate{*field, false});
     } else if (action == QStringLiteral("adjust")) {

@@ -29,8 +29,8 @@ QColor colorFromHexString(const QString& text);
 
 // The top section of the Info window: name, icon, kind, location, Finder tags, total size and the three dates
 // of the shown item. The end of editing the name and a choice in the modification or access date pop-up become
-// pending changes; the set and adjust choices open a date sheet. The creation date only shows. The total size is computed in the background and kept in the
-// known sizes for two minutes.
+// pending changes; the set and adjust choices open a date sheet. The creation date only shows. The total size is
+// computed in the background and kept in the known sizes for two minutes.
 class BasicInfoController : public QObject, public TokenFieldDelegate {
     Q_OBJECT
 

@@ -17,8 +17,7 @@ namespace tarrowin {
 
 namespace {
 
-QString localizedText(const char* text)
-{
+QString localizedText(const char* text) {
     return localized(QString::fromUtf8(text), QStringLiteral("ButtonBarController"));
 }
 
@@ -32,8 +31,7 @@ ButtonBarController::ButtonBarController(const Controls& controls, QObject* pare
       m_saveAndCloseButton(controls.saveAndCloseButton),
       m_filePicker(controls.filePicker),
       m_applyFailureLabel(controls.applyFailureLabel),
-      m_pickerModel(new ItemPickerModel(this))
-{
+      m_pickerModel(new ItemPickerModel(this)) {
     if (m_applyButton) {
         connect(m_applyButton, &QPushButton::clicked, this, &ButtonBarController::applyChangesForCurrentPath);
     }
@@ -55,13 +53,9 @@ ButtonBarController::ButtonBarController(const Controls& controls, QObject* pare
     }
 }
 
-void ButtonBarController::setReactor(std::weak_ptr<InfoWindowStore> reactor)
-{
-    m_reactor = std::move(reactor);
-}
+void ButtonBarController::setReactor(std::weak_ptr<InfoWindowStore> reactor) { m_reactor = std::move(reactor); }
 
-void ButtonBarController::update(const InfoWindowState& state)
-{
+void ButtonBarController::update(const InfoWindowState& state) {
     if (state.displayed < 0) {
         MainThread::post([button = m_cancelButton] {
             if (button) {
@@ -87,9 +81,8 @@ void ButtonBarController::update(const InfoWindowState& state)
         m_filePicker->setCurrentIndex(state.displayed);
     }
     if (m_applyFailureLabel) {
-        const QString failure = state.applyFailure
-                                    ? localizedText("The changes were not applied: %1").arg(*state.applyFailure)
-                                    : QString();
+        const QString failure =
+            state.applyFailure ? localizedText("The changes were not applied: %1").arg(*state.applyFailure) : QString();
         const bool newFailure = !failure.isEmpty() && failure != m_applyFailureLabel->text();
         m_applyFailureLabel->setVisible(state.applyFailure.has_value());
         m_applyFailureLabel->setText(failure);
@@ -103,8 +96,7 @@ void ButtonBarController::update(const InfoWindowState& state)
     }
 }
 
-void ButtonBarController::changeSelectedPath(int index)
-{
+void ButtonBarController::changeSelectedPath(int index) {
     auto reactor = m_reactor.lock();
     if (!reactor || !m_filePicker || index < 0) {
         return;
@@ -126,37 +118,33 @@ void ButtonBarController::changeSelectedPath(int index)
         m_filePicker->setCurrentIndex(state.displayed);
     }
     std::weak_ptr<InfoWindowStore> weakReactor = m_reactor;
-    PendingChangesAlert::ask(state.window, InfoWindowState::nameOf(*shown),
-                             [weakReactor, path](PendingChangesAlert::Answer answer) {
-                                 const auto store = weakReactor.lock();
-                                 if (!store || answer == PendingChangesAlert::Answer::keep) {
-                                     return;
-                                 }
-                                 // A failed Apply keeps the item and its edits, with the reason shown.
-                                 if (answer == PendingChangesAlert::Answer::apply &&
-                                     !AcceptChanges::apply(store->currentState(), store)) {
-                                     return;
-                                 }
-                                 store->send(SelectedPathUpdated(path));
-                             });
+    PendingChangesAlert::ask(
+        state.window, InfoWindowState::nameOf(*shown), [weakReactor, path](PendingChangesAlert::Answer answer) {
+            const auto store = weakReactor.lock();
+            if (!store || answer == PendingChangesAlert::Answer::keep) {
+                return;
+            }
+            // A failed Apply keeps the item and its edits, with the reason shown.
+            if (answer == PendingChangesAlert::Answer::apply && !AcceptChanges::apply(store->currentState(), store)) {
+                return;
+            }
+            store->send(SelectedPathUpdated(path));
+        });
 }
 
-void ButtonBarController::revertChanges()
-{
+void ButtonBarController::revertChanges() {
     if (auto reactor = m_reactor.lock()) {
         reactor->send(StateReset());
     }
 }
 
-void ButtonBarController::applyChangesForCurrentPath()
-{
+void ButtonBarController::applyChangesForCurrentPath() {
     if (auto reactor = m_reactor.lock()) {
         reactor->run(AcceptChanges());
     }
 }
 
-void ButtonBarController::saveAndClose()
-{
+void ButtonBarController::saveAndClose() {
     if (auto reactor = m_reactor.lock()) {
         reactor->run(SaveAndClose(m_cancelButton));
     }

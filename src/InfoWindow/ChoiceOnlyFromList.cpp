@@ -6,9 +6,7 @@
 
 namespace tarrowin {
 
-void ChoiceOnlyFromList::install(QComboBox* popup) {
-    popup->installEventFilter(new ChoiceOnlyFromList(popup));
-}
+void ChoiceOnlyFromList::install(QComboBox* popup) { popup->installEventFilter(new ChoiceOnlyFromList(popup)); }
 
 bool ChoiceOnlyFromList::eventFilter(QObject* watched, QEvent* event) {
     auto* popup = qobject_cast<QComboBox*>(watched);
@@ -22,8 +20,8 @@ bool ChoiceOnlyFromList::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool opensList = (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
-                           key->modifiers().testFlag(Qt::AltModifier);
+    const bool opensList =
+        (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && key->modifiers().testFlag(Qt::AltModifier);
     switch (key->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:

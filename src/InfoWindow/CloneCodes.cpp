@@ -9,15 +9,11 @@ namespace tarrowin {
 
 namespace {
 
-FieldValue codeValue(const std::optional<QString>& code)
-{
-    return code ? FieldValue(*code) : FieldValue();
-}
+FieldValue codeValue(const std::optional<QString>& code) { return code ? FieldValue(*code) : FieldValue(); }
 
 } // namespace
 
-void CloneCodes::cloneFrom(Codes codes, const Path& source, const std::shared_ptr<InfoWindowStore>& core)
-{
+void CloneCodes::cloneFrom(Codes codes, const Path& source, const std::shared_ptr<InfoWindowStore>& core) {
     const auto finder = source.fileSystem().finderAttributes(source);
     const FieldValue type = finder ? codeValue(finder->typeCode()) : FieldValue();
     const FieldValue creator = finder ? codeValue(finder->creatorCode()) : FieldValue();
@@ -34,8 +30,7 @@ void CloneCodes::cloneFrom(Codes codes, const Path& source, const std::shared_pt
     }
 }
 
-void CloneCodes::chooseAndClone(Codes codes, const std::shared_ptr<InfoWindowStore>& core)
-{
+void CloneCodes::chooseAndClone(Codes codes, const std::shared_ptr<InfoWindowStore>& core) {
     std::weak_ptr<InfoWindowStore> weakCore = core;
     Dialogs::chooseFile(true, [codes, weakCore](const Path& chosen) {
         if (auto store = weakCore.lock()) {
@@ -44,18 +39,15 @@ void CloneCodes::chooseAndClone(Codes codes, const std::shared_ptr<InfoWindowSto
     });
 }
 
-void CloneFileType::execute(const InfoWindowState&, const std::shared_ptr<InfoWindowStore>& core) const
-{
+void CloneFileType::execute(const InfoWindowState&, const std::shared_ptr<InfoWindowStore>& core) const {
     CloneCodes::chooseAndClone(CloneCodes::Codes::type, core);
 }
 
-void CloneCreator::execute(const InfoWindowState&, const std::shared_ptr<InfoWindowStore>& core) const
-{
+void CloneCreator::execute(const InfoWindowState&, const std::shared_ptr<InfoWindowStore>& core) const {
     CloneCodes::chooseAndClone(CloneCodes::Codes::creator, core);
 }
 
-void CloneTypeAndCreator::execute(const InfoWindowState&, const std::shared_ptr<InfoWindowStore>& core) const
-{
+void CloneTypeAndCreator::execute(const InfoWindowState&, const std::shared_ptr<InfoWindowStore>& core) const {
     CloneCodes::chooseAndClone(CloneCodes::Codes::typeAndCreator, core);
 }
 

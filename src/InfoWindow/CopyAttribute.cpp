@@ -17,8 +17,7 @@ namespace tarrowin {
 
 namespace {
 
-std::optional<QString> dateText(const std::optional<FileTime>& date)
-{
+std::optional<QString> dateText(const std::optional<FileTime>& date) {
     if (!date) {
         return std::nullopt;
     }
@@ -27,8 +26,7 @@ std::optional<QString> dateText(const std::optional<FileTime>& date)
 
 } // namespace
 
-QString CopyAttribute::colonPath(const Path& item)
-{
+QString CopyAttribute::colonPath(const Path& item) {
     QStringList parts{item.volume()};
     const QString path = item.url().path();
     for (const QString& component : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -37,8 +35,7 @@ QString CopyAttribute::colonPath(const Path& item)
     return parts.join(QLatin1Char(':'));
 }
 
-std::optional<QString> CopyAttribute::text(CopyableAttribute attribute, const Path& item)
-{
+std::optional<QString> CopyAttribute::text(CopyableAttribute attribute, const Path& item) {
     FileSystem& fileSystem = item.fileSystem();
     switch (attribute) {
     case CopyableAttribute::kindDescription: {
@@ -95,8 +92,7 @@ std::optional<QString> CopyAttribute::text(CopyableAttribute attribute, const Pa
     return std::nullopt;
 }
 
-void CopyAttribute::execute(const InfoWindowState& state, const std::shared_ptr<InfoWindowStore>&) const
-{
+void CopyAttribute::execute(const InfoWindowState& state, const std::shared_ptr<InfoWindowStore>&) const {
     const auto shown = state.shownPath();
     if (!shown) {
         return;

@@ -24,8 +24,7 @@ enum class CopyableAttribute : int {
 };
 
 // The attribute a menu item's tag stands for; nothing for any other number.
-inline std::optional<CopyableAttribute> copyableAttributeFromTag(int tag)
-{
+inline std::optional<CopyableAttribute> copyableAttributeFromTag(int tag) {
     if (tag < static_cast<int>(CopyableAttribute::kindDescription) ||
         tag > static_cast<int>(CopyableAttribute::hfsParent)) {
         return std::nullopt;

@@ -34,8 +34,12 @@ std::optional<DateComponents::Field> fieldOfStepperTag(int tag) {
 
 DateAdjusterSheet::DateAdjusterSheet(TimestampType type, QDateTime value, Callback callback, QWidget* parent,
                                      DateArithmetic arithmetic)
-    : m_ui(std::make_unique<Ui::DateAdjusterSheet>()), m_sheet(new QDialog(parent)), m_arithmetic(std::move(arithmetic)),
-      m_value(std::move(value)), m_type(type), m_components(m_arithmetic.components(m_value)),
+    : m_ui(std::make_unique<Ui::DateAdjusterSheet>()),
+      m_sheet(new QDialog(parent)),
+      m_arithmetic(std::move(arithmetic)),
+      m_value(std::move(value)),
+      m_type(type),
+      m_components(m_arithmetic.components(m_value)),
       m_completionCallback(std::move(callback)) {
     setWindow(m_sheet);
     m_ui->setupUi(m_sheet);

@@ -29,7 +29,10 @@ std::optional<TimestampType> pickableType(EditableField field) {
 
 DatePickerSheetController::DatePickerSheetController(EditableField field, QDateTime startingAt, Callback callback,
                                                      QWidget* parent)
-    : m_ui(std::make_unique<Ui::DatePickerSheet>()), m_sheet(new QDialog(parent)), m_field(field), m_originalValue(std::move(startingAt)),
+    : m_ui(std::make_unique<Ui::DatePickerSheet>()),
+      m_sheet(new QDialog(parent)),
+      m_field(field),
+      m_originalValue(std::move(startingAt)),
       m_callback(std::move(callback)) {
     setWindow(m_sheet);
     m_ui->setupUi(m_sheet);
@@ -51,8 +54,7 @@ DatePickerSheetController::DatePickerSheetController(EditableField field, QDateT
         return;
     }
     m_ui->sheetTitle->setText(headingWord(*type) + QStringLiteral(" Date"));
-    const QDateTime start =
-        (m_originalValue.isValid() ? m_originalValue : QDateTime::currentDateTime()).toLocalTime();
+    const QDateTime start = (m_originalValue.isValid() ? m_originalValue : QDateTime::currentDateTime()).toLocalTime();
     m_ui->datePicker->setDate(start.date());
     m_ui->timePicker->setTime(start.time());
     m_ui->currentValue->setText(m_originalValue.isValid()

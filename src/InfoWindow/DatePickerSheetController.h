@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-
 class QWidget;
 
 namespace Ui {
@@ -29,8 +28,7 @@ class DatePickerSheetController : public WindowController {
 public:
     using Callback = std::function<void(std::optional<QDateTime>)>;
 
-    DatePickerSheetController(EditableField field, QDateTime startingAt, Callback callback,
-                              QWidget* parent = nullptr);
+    DatePickerSheetController(EditableField field, QDateTime startingAt, Callback callback, QWidget* parent = nullptr);
     ~DatePickerSheetController() override;
 
     EditableField field() const { return m_field; }

@@ -17,8 +17,7 @@ using FieldValue = QVariant;
 using FieldChanges = std::map<EditableField, FieldValue>;
 
 // The value when it holds exactly the type T; nothing for the absent value or another type.
-template <class T> std::optional<T> fieldValueAs(const FieldValue& value)
-{
+template <class T> std::optional<T> fieldValueAs(const FieldValue& value) {
     if (!value.isValid() || value.metaType() != QMetaType::fromType<T>()) {
         return std::nullopt;
     }
@@ -27,8 +26,7 @@ template <class T> std::optional<T> fieldValueAs(const FieldValue& value)
 
 // The value of a field whose value may be absent (a code, the access date): the absent value gives an empty
 // inner optional; a value of another type gives nothing.
-template <class T> std::optional<std::optional<T>> optionalFieldValueAs(const FieldValue& value)
-{
+template <class T> std::optional<std::optional<T>> optionalFieldValueAs(const FieldValue& value) {
     if (!value.isValid()) {
         return std::optional<T>();
     }

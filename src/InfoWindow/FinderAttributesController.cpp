@@ -64,13 +64,15 @@ QLabel* namedLabel(const QString& text, const QString& objectName, QWidget* cont
 } // namespace
 
 FinderAttributesController::FinderAttributesController(QWidget* container, QObject* parent)
-    : QObject(parent), m_versionLabel(namedLabel(tr("Version:"), QStringLiteral("versionLabel"), container)),
+    : QObject(parent),
+      m_versionLabel(namedLabel(tr("Version:"), QStringLiteral("versionLabel"), container)),
       m_versionField(namedLabel(QString(), QStringLiteral("versionField"), container)),
       m_commentsField(namedLabel(QString(), QStringLiteral("commentsField"), container)),
       m_creatorCodeLabel(namedLabel(tr("Creator:"), QStringLiteral("creatorCodeLabel"), container)),
       m_creatorCodeField(new QComboBox(container)),
       m_typeCodeLabel(namedLabel(tr("Type:"), QStringLiteral("typeCodeLabel"), container)),
-      m_typeCodeField(new QComboBox(container)), m_copyCodesButton(new QPushButton(container)),
+      m_typeCodeField(new QComboBox(container)),
+      m_copyCodesButton(new QPushButton(container)),
       m_commentsMarker(new ChangedMarker(QStringLiteral("commentsMarker"), container)),
       m_creatorCodeChangedMarker(new ChangedMarker(QStringLiteral("creatorCodeChangedMarker"), container)),
       m_typeCodeChangedMarker(new ChangedMarker(QStringLiteral("typeCodeChangedMarker"), container)),
@@ -79,8 +81,8 @@ FinderAttributesController::FinderAttributesController(QWidget* container, QObje
       m_stationaryMarker(new ChangedMarker(QStringLiteral("stationaryMarker"), container)),
       m_aliasCheckbox(factCheckbox(tr("Alias"), QStringLiteral("aliasCheckbox"), container)),
       m_packageCheckbox(factCheckbox(tr("Package"), QStringLiteral("packageCheckbox"), container)),
-      m_nameLockedCheckbox(flagCheckbox(tr("Name locked"), QStringLiteral("nameLockedCheckbox"),
-                                        EditableField::nameLocked, container)),
+      m_nameLockedCheckbox(
+          flagCheckbox(tr("Name locked"), QStringLiteral("nameLockedCheckbox"), EditableField::nameLocked, container)),
       m_lockedCheckbox(
           flagCheckbox(tr("Locked"), QStringLiteral("lockedCheckbox"), EditableField::fileLocked, container)),
       m_nameLockedMarker(new ChangedMarker(QStringLiteral("nameLockedMarker"), container)),
@@ -138,7 +140,6 @@ FinderAttributesController::FinderAttributesController(QWidget* container, QObje
     flags->setColumnStretch(4, 1);
     form->addRow(emptyCaption(container), flags);
     placeSection(container, form);
-
 }
 
 void FinderAttributesController::update(const InfoWindowState& state) {

@@ -17,7 +17,8 @@
 namespace tarrowin {
 
 FlagAttributesController::FlagAttributesController(QWidget* container, QObject* parent)
-    : QObject(parent), m_extensionHiddenCheckbox(new QCheckBox(tr("Hide extension"), container)),
+    : QObject(parent),
+      m_extensionHiddenCheckbox(new QCheckBox(tr("Hide extension"), container)),
       m_invisibleCheckbox(new QCheckBox(tr("Invisible"), container)),
       m_customIconCheckbox(new ImmutableButton(tr("Custom icon"), container)),
       m_extensionHiddenMarker(new ChangedMarker(QStringLiteral("extensionHiddenMarker"), container)),

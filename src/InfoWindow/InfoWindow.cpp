@@ -34,8 +34,7 @@
 namespace tarrowin {
 
 InfoWindow::InfoWindow()
-    : m_core(InfoWindowStore::create(InfoWindowState())), m_ui(std::make_unique<Ui::FileInfoWindow>())
-{
+    : m_core(InfoWindowStore::create(InfoWindowState())), m_ui(std::make_unique<Ui::FileInfoWindow>()) {
     m_window = new QMainWindow();
     m_ui->setupUi(m_window);
     setWindow(m_window);
@@ -75,8 +74,7 @@ InfoWindow::InfoWindow()
 // Tab moves as the eye reads the window: the toolbar, each section from top to bottom, then the bottom bar. The
 // sections' controls are made after the window's own, so without this Tab would leave the name field for the
 // bottom bar.
-void InfoWindow::orderFocus()
-{
+void InfoWindow::orderFocus() {
     std::vector<QWidget*> chain;
     for (QAction* item : m_toolbar->toolbar()->actions()) {
         if (QWidget* button = m_toolbar->toolbar()->widgetForAction(item)) {
@@ -94,8 +92,7 @@ void InfoWindow::orderFocus()
     m_basic->nameField()->setFocus(Qt::OtherFocusReason);
 }
 
-bool InfoWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool InfoWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Close && !m_core->currentState().changes.empty()) {
         event->ignore();
         askBeforeClosing();
@@ -105,8 +102,7 @@ bool InfoWindow::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The window stays open with its edits unless the user lets them go or they were all applied.
-void InfoWindow::askBeforeClosing()
-{
+void InfoWindow::askBeforeClosing() {
     const auto shown = m_core->currentState().shownPath();
     if (!shown) {
         return;
@@ -131,8 +127,7 @@ void InfoWindow::askBeforeClosing()
 
 // Wide enough for every toolbar item, tall enough for every section where the screen allows, with room left for
 // a panel; on a shorter screen the sections scroll.
-void InfoWindow::sizeToScreen()
-{
+void InfoWindow::sizeToScreen() {
     const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableSize() : QSize(1366, 768);
     constexpr int roomForPanel = 96;
@@ -149,22 +144,20 @@ void InfoWindow::sizeToScreen()
                              sections->fontMetrics().lineSpacing() * 12);
     m_ui->sectionsScrollArea->updateGeometry();
     // The scroll area offers less than its sections want; the window asks for all of it.
-    const QSize unshown = (m_ui->sectionsContainer->sizeHint() - m_ui->sectionsScrollArea->sizeHint())
-                              .expandedTo(QSize(0, 0));
+    const QSize unshown =
+        (m_ui->sectionsContainer->sizeHint() - m_ui->sectionsScrollArea->sizeHint()).expandedTo(QSize(0, 0));
     const QSize wanted = (m_window->sizeHint() + unshown).expandedTo(m_toolbar->toolbar()->sizeHint() + QSize(16, 0));
     m_window->resize(std::min(wanted.width(), available.width()),
                      std::min(wanted.height(), available.height() - roomForPanel));
 }
 
-InfoWindow::~InfoWindow()
-{
+InfoWindow::~InfoWindow() {
     if (m_globalObserverRelease) {
         m_globalObserverRelease();
     }
 }
 
-void InfoWindow::windowDidLoad()
-{
+void InfoWindow::windowDidLoad() {
     LOG_VERBOSE("entered");
     announceOpened();
 
@@ -203,15 +196,14 @@ void InfoWindow::windowDidLoad()
 }
 
 // The window stays open on the item that is still there; the alert says why it is.
-void InfoWindow::showTrashFailure(QWidget* window, const QString& name, const QString& reason)
-{
+void InfoWindow::showTrashFailure(QWidget* window, const QString& name, const QString& reason) {
     auto* alert = new QMessageBox(window);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setIcon(QMessageBox::Warning);
     alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    alert->setText(localized(QStringLiteral("\u201C%1\u201D could not be moved to the Trash."),
-                             QStringLiteral("InfoWindow"))
-                       .arg(name));
+    alert->setText(
+        localized(QStringLiteral("\u201C%1\u201D could not be moved to the Trash."), QStringLiteral("InfoWindow"))
+            .arg(name));
     alert->setInformativeText(reason);
     alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     alert->open();
@@ -219,8 +211,7 @@ void InfoWindow::showTrashFailure(QWidget* window, const QString& name, const QS
 
 // Each section is wired completely before the next, and draws itself from the state it hears when it
 // subscribes: the paths and the window are in it already.
-void InfoWindow::wireSections()
-{
+void InfoWindow::wireSections() {
     // Reaches the window without keeping the controller alive.
     QPointer<QWidget> window = m_window;
     m_basic->setWindow([window] { return window.data(); });
@@ -244,8 +235,7 @@ void InfoWindow::wireSections()
                       [section = m_permissions](const InfoWindowState& state) { section->update(state); });
 }
 
-void InfoWindow::windowWillClose()
-{
+void InfoWindow::windowWillClose() {
     if (m_trashFailureRelease) {
         m_trashFailureRelease();
         m_trashFailureRelease = nullptr;

@@ -15,15 +15,13 @@ class Handle : public InfoWindowHandle {
 public:
     explicit Handle(InfoWindow* window) : m_window(window) {}
 
-    void initialize(const std::vector<Path>& paths) override
-    {
+    void initialize(const std::vector<Path>& paths) override {
         if (m_window) {
             m_window->core()->send(Initialized(paths));
         }
     }
 
-    void show() override
-    {
+    void show() override {
         if (m_window) {
             m_window->showWindow();
         }
@@ -35,14 +33,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<InfoWindowHandle> InfoWindowFactory::makeInfoWindow()
-{
+std::unique_ptr<InfoWindowHandle> InfoWindowFactory::makeInfoWindow() {
     return std::make_unique<Handle>(new InfoWindow());
 }
 
-void InfoWindowFactory::registerService()
-{
-    WindowServices::registerInfoWindow(std::make_shared<InfoWindowFactory>());
-}
+void InfoWindowFactory::registerService() { WindowServices::registerInfoWindow(std::make_shared<InfoWindowFactory>()); }
 
 } // namespace tarrowin

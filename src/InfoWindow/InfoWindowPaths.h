@@ -37,8 +37,7 @@ public:
     // Whether both are the one list: nothing changed it between them.
     bool isSameList(const InfoWindowPaths& other) const { return m_paths == other.m_paths; }
 
-    friend bool operator==(const InfoWindowPaths& a, const InfoWindowPaths& b)
-    {
+    friend bool operator==(const InfoWindowPaths& a, const InfoWindowPaths& b) {
         return a.isSameList(b) || *a.m_paths == *b.m_paths;
     }
     friend bool operator==(const InfoWindowPaths& a, const std::vector<Path>& b) { return *a.m_paths == b; }

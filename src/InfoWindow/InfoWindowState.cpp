@@ -15,13 +15,11 @@ namespace tarrowin {
 
 namespace {
 
-bool sameText(const QString& a, const QString& b)
-{
+bool sameText(const QString& a, const QString& b) {
     return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
-template <class T> bool equals(const FieldValue& value, const T& onDisk)
-{
+template <class T> bool equals(const FieldValue& value, const T& onDisk) {
     const auto typed = fieldValueAs<T>(value);
     return typed && *typed == onDisk;
 }
@@ -33,30 +31,26 @@ static_assert(SelectableFileState<InfoWindowState>);
 
 InfoWindowState::InfoWindowState() : lastUpdate(QDateTime::currentDateTimeUtc()) {}
 
-std::vector<Path> InfoWindowState::selectedItems() const
-{
+std::vector<Path> InfoWindowState::selectedItems() const {
     if (auto shown = shownPath()) {
         return {*shown};
     }
     return {};
 }
 
-std::optional<Path> InfoWindowState::shownPath() const
-{
+std::optional<Path> InfoWindowState::shownPath() const {
     if (displayed < 0 || static_cast<std::size_t>(displayed) >= paths.size()) {
         return std::nullopt;
     }
     return paths[displayed];
 }
 
-QString InfoWindowState::nameOf(const Path& item)
-{
+QString InfoWindowState::nameOf(const Path& item) {
     const QString name = item.url().lastComponent();
     return name.isEmpty() ? item.url().path() : name;
 }
 
-bool InfoWindowState::isFieldResetBy(EditableField field, const FieldValue& value) const
-{
+bool InfoWindowState::isFieldResetBy(EditableField field, const FieldValue& value) const {
     const auto shown = shownPath();
     if (!shown) {
         return false;
@@ -83,14 +77,18 @@ bool InfoWindowState::isFieldResetBy(EditableField field, const FieldValue& valu
             return false;
         }
         switch (field) {
-        case EditableField::hiddenExtension: return equals(value, basic->isExtensionHidden());
-        case EditableField::invisible: return equals(value, basic->isInvisible());
+        case EditableField::hiddenExtension:
+            return equals(value, basic->isExtensionHidden());
+        case EditableField::invisible:
+            return equals(value, basic->isInvisible());
         case EditableField::created: {
             const auto created = basic->creationDate();
             return created && equals(value, *created);
         }
-        case EditableField::modified: return equals(value, basic->lastModifiedDate());
-        default: return equals(value, basic->lastAccessedDate());
+        case EditableField::modified:
+            return equals(value, basic->lastModifiedDate());
+        default:
+            return equals(value, basic->lastAccessedDate());
         }
     }
     case EditableField::nameLocked:
@@ -103,9 +101,12 @@ bool InfoWindowState::isFieldResetBy(EditableField field, const FieldValue& valu
             return false;
         }
         switch (field) {
-        case EditableField::nameLocked: return equals(value, finder->isNameLocked());
-        case EditableField::fileLocked: return equals(value, finder->isLocked());
-        case EditableField::stationary: return equals(value, finder->isStationary());
+        case EditableField::nameLocked:
+            return equals(value, finder->isNameLocked());
+        case EditableField::fileLocked:
+            return equals(value, finder->isLocked());
+        case EditableField::stationary:
+            return equals(value, finder->isStationary());
         default: {
             const auto code = optionalFieldValueAs<QString>(value);
             return code && *code == (field == EditableField::typeCode ? finder->typeCode() : finder->creatorCode());
@@ -125,8 +126,7 @@ bool InfoWindowState::isFieldResetBy(EditableField field, const FieldValue& valu
     return false;
 }
 
-void InfoWindowState::recordChange(EditableField field, const FieldValue& value)
-{
+void InfoWindowState::recordChange(EditableField field, const FieldValue& value) {
     if (isFieldResetBy(field, value)) {
         changes.erase(field);
     } else {
@@ -134,8 +134,7 @@ void InfoWindowState::recordChange(EditableField field, const FieldValue& value)
     }
 }
 
-void InfoWindowState::react(const Event& event)
-{
+void InfoWindowState::react(const Event& event) {
     if (const auto* initialized = eventAs<Initialized>(event)) {
         paths = initialized->paths;
         lastRenames.reset();
@@ -160,8 +159,8 @@ void InfoWindowState::react(const Event& event)
         changes.clear();
         applyFailure.reset();
     } else if (const auto* failed = eventAs<ChangesFailed>(event)) {
-        LOG_ERROR("failed to apply changes. path={} err={}",
-                  shownPath() ? shownPath()->url().path() : QString(), failed->error);
+        LOG_ERROR("failed to apply changes. path={} err={}", shownPath() ? shownPath()->url().path() : QString(),
+                  failed->error);
         applyFailure = failed->error;
     } else if (const auto* selected = eventAs<SelectedPathUpdated>(event)) {
         const auto found = std::find(paths.begin(), paths.end(), selected->path);
@@ -177,8 +176,7 @@ void InfoWindowState::react(const Event& event)
     }
 }
 
-void InfoWindowState::removeTrashed(const ItemsTrashed& trashed)
-{
+void InfoWindowState::removeTrashed(const ItemsTrashed& trashed) {
     if (trashed.error) {
         LOG_ERROR("failed to delete some items. error={}", *trashed.error);
     }
@@ -213,8 +211,7 @@ void InfoWindowState::removeTrashed(const ItemsTrashed& trashed)
     paths = std::move(remaining);
 }
 
-void InfoWindowState::applyRenames(const PathRenames& renames)
-{
+void InfoWindowState::applyRenames(const PathRenames& renames) {
     lastUpdate = QDateTime::currentDateTimeUtc();
     if (lastRenames && *lastRenames == renames) {
         return;

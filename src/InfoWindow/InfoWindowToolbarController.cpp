@@ -30,7 +30,10 @@ int tagOf(const QObject* item) { return item ? item->property(InfoWindowToolbarC
 } // namespace
 
 InfoWindowToolbarController::InfoWindowToolbarController(QMainWindow* window, QObject* parent)
-    : QObject(parent), m_window(window), m_toolbar(new QToolBar(window)), m_copyAttributeMenu(new QMenu(window)),
+    : QObject(parent),
+      m_window(window),
+      m_toolbar(new QToolBar(window)),
+      m_copyAttributeMenu(new QMenu(window)),
       m_openInListMenu(new QMenu(window)) {
     m_toolbar->setObjectName(QStringLiteral("infoWindowToolbar"));
     m_toolbar->setMovable(false);
@@ -42,8 +45,8 @@ InfoWindowToolbarController::InfoWindowToolbarController(QMainWindow* window, QO
     toolbarItem(QStringLiteral("openItem"), QStringLiteral("Open"), QStringLiteral("document-open"),
                 &InfoWindowToolbarController::openFile);
     // Named as the menu names the same command.
-    toolbarItem(QStringLiteral("finderInfoItem"), QStringLiteral("Finder Info"),
-                QStringLiteral("document-properties"), &InfoWindowToolbarController::showFinderInfo);
+    toolbarItem(QStringLiteral("finderInfoItem"), QStringLiteral("Finder Info"), QStringLiteral("document-properties"),
+                &InfoWindowToolbarController::showFinderInfo);
     toolbarItem(QStringLiteral("copyItem"), QStringLiteral("Copy"), QStringLiteral("edit-copy"),
                 &InfoWindowToolbarController::copyFile);
     toolbarItem(QStringLiteral("moveItem"), QStringLiteral("Move"), QStringLiteral("go-jump"),
@@ -63,9 +66,9 @@ InfoWindowToolbarController::InfoWindowToolbarController(QMainWindow* window, QO
     connect(m_openInListMenu, &QMenu::aboutToShow, this, &InfoWindowToolbarController::updateOpenInListMenu);
 
     m_copyAttributeMenu->setObjectName(QStringLiteral("copyAttributeMenu"));
-    const char* attributeTitles[] = {"Kind",          "Short Version", "Long Version", "Size",        "Fork Sizes",
-                                     "Created Date",  "Modified Date", "Accessed Date", "Backup Date", "File Type",
-                                     "Creator",       "Path",          "Colon Path",    "Parent",      "Colon Parent"};
+    const char* attributeTitles[] = {"Kind",         "Short Version", "Long Version",  "Size",        "Fork Sizes",
+                                     "Created Date", "Modified Date", "Accessed Date", "Backup Date", "File Type",
+                                     "Creator",      "Path",          "Colon Path",    "Parent",      "Colon Parent"};
     int tag = 0;
     for (const char* title : attributeTitles) {
         menuItem(m_copyAttributeMenu, tag++, localized(QString::fromLatin1(title), QString::fromLatin1(tableName)),

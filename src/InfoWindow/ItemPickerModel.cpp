@@ -6,8 +6,7 @@ namespace tarrowin {
 
 ItemPickerModel::ItemPickerModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void ItemPickerModel::setPaths(const InfoWindowPaths& paths)
-{
+void ItemPickerModel::setPaths(const InfoWindowPaths& paths) {
     if (paths.isSameList(m_paths)) {
         return;
     }
@@ -16,13 +15,11 @@ void ItemPickerModel::setPaths(const InfoWindowPaths& paths)
     endResetModel();
 }
 
-int ItemPickerModel::rowCount(const QModelIndex& parent) const
-{
+int ItemPickerModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_paths.size());
 }
 
-QVariant ItemPickerModel::data(const QModelIndex& index, int role) const
-{
+QVariant ItemPickerModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= m_paths.size()) {
         return QVariant();
     }

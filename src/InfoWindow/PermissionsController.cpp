@@ -51,15 +51,17 @@ void selectTag(QComboBox* popup, int tag) {
 } // namespace
 
 PermissionsController::PermissionsController(QWidget* container, QObject* parent)
-    : QObject(parent), m_ownerPopup(new QComboBox(container)), m_groupPopup(new QComboBox(container)),
-      m_ownerPermissionsPopup(new QComboBox(container)), m_groupPermissionsPopup(new QComboBox(container)),
+    : QObject(parent),
+      m_ownerPopup(new QComboBox(container)),
+      m_groupPopup(new QComboBox(container)),
+      m_ownerPermissionsPopup(new QComboBox(container)),
+      m_groupPermissionsPopup(new QComboBox(container)),
       m_globalPermissionsPopup(new QComboBox(container)),
       m_ownerChangedMarker(new ChangedMarker(QStringLiteral("ownerChangedMarker"), container)),
       m_groupChangedMarker(new ChangedMarker(QStringLiteral("groupChangedMarker"), container)),
       m_ownerPermissionsChangedMarker(new ChangedMarker(QStringLiteral("ownerPermissionsChangedMarker"), container)),
       m_groupPermissionsChangedMarker(new ChangedMarker(QStringLiteral("groupPermissionsChangedMarker"), container)),
-      m_globalPermissionsChangedMarker(
-          new ChangedMarker(QStringLiteral("globalPermissionsChangedMarker"), container)) {
+      m_globalPermissionsChangedMarker(new ChangedMarker(QStringLiteral("globalPermissionsChangedMarker"), container)) {
     m_ownerPopup->setObjectName(QStringLiteral("ownerPopup"));
     m_groupPopup->setObjectName(QStringLiteral("groupPopup"));
     m_ownerPermissionsPopup->setObjectName(QStringLiteral("ownerPermissionsPopup"));
@@ -129,9 +131,9 @@ void PermissionsController::update(const InfoWindowState& state) {
         marker->hide();
     }
     const FilePermissions permissions = posix->permissions();
-    const std::pair<QComboBox*, AccessClass> accessPopups[] = {
-        {m_ownerPermissionsPopup, ownerClass}, {m_groupPermissionsPopup, groupClass},
-        {m_globalPermissionsPopup, globalClass}};
+    const std::pair<QComboBox*, AccessClass> accessPopups[] = {{m_ownerPermissionsPopup, ownerClass},
+                                                               {m_groupPermissionsPopup, groupClass},
+                                                               {m_globalPermissionsPopup, globalClass}};
     for (const auto& [popup, access] : accessPopups) {
         const QSignalBlocker blocker(popup);
         // The access pop-ups only show the permissions on disk: a choice would be neither kept nor applied, so

@@ -5,8 +5,7 @@
 
 namespace tarrowin {
 
-void SaveAndClose::execute(const InfoWindowState& state, const std::shared_ptr<InfoWindowStore>& core) const
-{
+void SaveAndClose::execute(const InfoWindowState& state, const std::shared_ptr<InfoWindowStore>& core) const {
     if (!AcceptChanges::apply(state, core)) {
         return;
     }

@@ -19,8 +19,7 @@ namespace {
 qsizetype depthOf(const Path& item) { return item.url().pathBytes().count('/'); }
 
 // Where a path that was right when it was renamed is now that the folders above it may have been renamed since.
-QByteArray finalPath(const QByteArray& path, const QHash<QByteArray, QByteArray>& renamedTo)
-{
+QByteArray finalPath(const QByteArray& path, const QHash<QByteArray, QByteArray>& renamedTo) {
     const QByteArray now = renamedTo.value(path, path);
     const qsizetype slash = now.lastIndexOf('/');
     if (slash <= 0) {
@@ -31,8 +30,7 @@ QByteArray finalPath(const QByteArray& path, const QHash<QByteArray, QByteArray>
 
 } // namespace
 
-void ChangeCaseFormat::execute(const ListWindowState& state, const std::shared_ptr<ListWindowStore>& core) const
-{
+void ChangeCaseFormat::execute(const ListWindowState& state, const std::shared_ptr<ListWindowStore>& core) const {
     std::vector<Path> selection = state.selectedItems();
     // The entries of a folder are renamed before the folder, so each is still found where the list saw it.
     std::stable_sort(selection.begin(), selection.end(),

@@ -8,8 +8,7 @@
 
 namespace tarrowin {
 
-void ClearCodeCommand::execute(const ListWindowState& state, const std::shared_ptr<ListWindowStore>& core) const
-{
+void ClearCodeCommand::execute(const ListWindowState& state, const std::shared_ptr<ListWindowStore>& core) const {
     const char* const codeName = code == Code::Creator ? "creator" : "type";
     for (const Path& path : state.selectedItems()) {
         const auto view = path.fileSystem().finderAttributes(path);

@@ -8,8 +8,7 @@
 
 namespace tarrowin {
 
-void CopyNames::execute(const ListWindowState& state, const std::shared_ptr<ListWindowStore>&) const
-{
+void CopyNames::execute(const ListWindowState& state, const std::shared_ptr<ListWindowStore>&) const {
     QStringList names;
     for (const Path& path : state.selectedItems()) {
         names.append(path.url().lastComponent());

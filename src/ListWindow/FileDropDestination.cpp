@@ -18,15 +18,13 @@ const QString uriListType = QStringLiteral("text/uri-list");
 const QString textType = QStringLiteral("text/plain");
 
 // A copy unless the dragging program asks for a link; a move is never offered.
-Qt::DropAction offeredAction(const QDropEvent& event)
-{
+Qt::DropAction offeredAction(const QDropEvent& event) {
     return event.proposedAction() == Qt::LinkAction ? Qt::LinkAction : Qt::CopyAction;
 }
 
 // Whether a name within the encoded path decodes to bytes that would split it or cut it short: "%2F" would make a
 // name into two, "%00" would end the path early in every system call, so the file named would be another one.
-bool holdsHiddenSeparator(const QByteArray& encodedPath)
-{
+bool holdsHiddenSeparator(const QByteArray& encodedPath) {
     for (const QByteArray& segment : encodedPath.split('/')) {
         const QByteArray name = QByteArray::fromPercentEncoding(segment);
         if (name.contains('/') || name.contains('\0')) {
@@ -37,8 +35,7 @@ bool holdsHiddenSeparator(const QByteArray& encodedPath)
 }
 
 // The file a URL names on this machine, in the file system's bytes; absent for anything else.
-std::optional<FileUrl> localFile(const QUrl& url)
-{
+std::optional<FileUrl> localFile(const QUrl& url) {
     if (!url.isValid() || !url.isLocalFile()) {
         return std::nullopt;
     }
@@ -61,13 +58,13 @@ std::optional<FileUrl> localFile(const QUrl& url)
 }
 
 // A line of dropped text that is an absolute path, taken as the file system's bytes.
-std::optional<FileUrl> pathLine(const QByteArray& line)
-{
+std::optional<FileUrl> pathLine(const QByteArray& line) {
     if (!line.startsWith('/')) {
         return std::nullopt;
     }
     if (line.contains('\0')) {
-        LOG_WARNING("refused a dropped path that holds a NUL. path={}", QString::fromUtf8(line.left(line.indexOf('\0'))));
+        LOG_WARNING("refused a dropped path that holds a NUL. path={}",
+                    QString::fromUtf8(line.left(line.indexOf('\0'))));
         return std::nullopt;
     }
     return FileUrl::fromPathBytes(line);
@@ -75,14 +72,12 @@ std::optional<FileUrl> pathLine(const QByteArray& line)
 
 } // namespace
 
-FileDropDestination::FileDropDestination(QWidget* parent) : QWidget(parent)
-{
+FileDropDestination::FileDropDestination(QWidget* parent) : QWidget(parent) {
     LOG_DEBUG("registering for modern pasteboard types...");
     setAcceptDrops(true);
 }
 
-std::vector<FileUrl> FileDropDestination::droppedFiles(const QMimeData& data)
-{
+std::vector<FileUrl> FileDropDestination::droppedFiles(const QMimeData& data) {
     QString type;
     if (data.hasFormat(uriListType)) {
         type = uriListType;
@@ -132,21 +127,18 @@ std::vector<FileUrl> FileDropDestination::droppedFiles(const QMimeData& data)
     return files;
 }
 
-void FileDropDestination::dragEnterEvent(QDragEnterEvent* event)
-{
+void FileDropDestination::dragEnterEvent(QDragEnterEvent* event) {
     LOG_DEBUG("dragging entered view.");
     event->setDropAction(offeredAction(*event));
     event->accept();
 }
 
-void FileDropDestination::dragMoveEvent(QDragMoveEvent* event)
-{
+void FileDropDestination::dragMoveEvent(QDragMoveEvent* event) {
     event->setDropAction(offeredAction(*event));
     event->accept();
 }
 
-void FileDropDestination::dropEvent(QDropEvent* event)
-{
+void FileDropDestination::dropEvent(QDropEvent* event) {
     LOG_DEBUG("drag operation triggered.");
     std::vector<FileUrl> files = event->mimeData() ? droppedFiles(*event->mimeData()) : std::vector<FileUrl>();
     if (files.empty()) {

@@ -62,16 +62,14 @@ const QSize menuIconSize(16, 16);
 // The first redraw of the process that finds rows and no selection selects the first row. GUI thread.
 bool isInitialLoad = true;
 
-int tagOf(const QAction* action)
-{
+int tagOf(const QAction* action) {
     bool known = false;
     const int tag = action ? action->property(tagProperty).toInt(&known) : -1;
     return known ? tag : -1;
 }
 
 // The command of a toolbar item by the tag its interface file gives it; other tags stand for none.
-std::optional<ListItemCommand> toolbarItemCommand(int tag)
-{
+std::optional<ListItemCommand> toolbarItemCommand(int tag) {
     switch (tag) {
     case 3:
         return ListItemCommands::RevealSelection{};
@@ -85,8 +83,7 @@ std::optional<ListItemCommand> toolbarItemCommand(int tag)
 }
 
 // "%i" filled in order, as the strings tables write their numbers.
-QString filled(QString text, std::initializer_list<qint64> numbers)
-{
+QString filled(QString text, std::initializer_list<qint64> numbers) {
     for (const qint64 number : numbers) {
         const auto at = text.indexOf(QStringLiteral("%i"));
         if (at < 0) {
@@ -97,8 +94,7 @@ QString filled(QString text, std::initializer_list<qint64> numbers)
     return text;
 }
 
-QString sizeText(qint64 bytes)
-{
+QString sizeText(qint64 bytes) {
     if (bytes < 0) {
         return QLocale().toString(bytes);
     }
@@ -110,8 +106,7 @@ QString sizeText(qint64 bytes)
     return formatter.string(QVariant::fromValue(size)).value_or(QLocale().toString(bytes));
 }
 
-QString dateText(const std::optional<FileTime>& date)
-{
+QString dateText(const std::optional<FileTime>& date) {
     return date ? QLocale().toString(date->toDateTime(), QLocale::LongFormat) : QString();
 }
 
@@ -119,8 +114,7 @@ QString dateText(const std::optional<FileTime>& date)
 class DroppedFiles : public FileDropDelegate {
 public:
     explicit DroppedFiles(std::weak_ptr<ListWindowStore> core) : m_core(std::move(core)) {}
-    void dropped(const std::vector<FileUrl>& files) override
-    {
+    void dropped(const std::vector<FileUrl>& files) override {
         if (const auto core = m_core.lock()) {
             ListWindow::addDropped(core, files);
         }
@@ -132,8 +126,7 @@ private:
 
 QList<Path> pathList(const std::vector<Path>& paths) { return QList<Path>(paths.begin(), paths.end()); }
 
-void deselectRowsBelow(const QTreeView& outline, const QModelIndex& folder)
-{
+void deselectRowsBelow(const QTreeView& outline, const QModelIndex& folder) {
     QItemSelectionModel* selection = outline.selectionModel();
     if (!selection) {
         return;
@@ -155,8 +148,8 @@ void deselectRowsBelow(const QTreeView& outline, const QModelIndex& folder)
 
 } // namespace
 
-ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m_ui(std::make_unique<Ui::ListWindow>())
-{
+ListWindow::ListWindow()
+    : m_core(ListWindowStore::create(ListWindowState())), m_ui(std::make_unique<Ui::ListWindow>()) {
     m_window = new QMainWindow();
     m_ui->setupUi(m_window);
     setWindow(m_window);
@@ -179,7 +172,7 @@ ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m
     m_ui->detailsTabView->setDocumentMode(true);
     // The date fields are read by the labels beside them.
     for (const auto& [label, field] : {std::pair{m_ui->creationDateLabel, m_ui->selectedItemCreationDate},
-                                      std::pair{m_ui->modifiedDateLabel, m_ui->selectedItemModifiedDate}}) {
+                                       std::pair{m_ui->modifiedDateLabel, m_ui->selectedItemModifiedDate}}) {
         label->setBuddy(field);
         QString name = label->text();
         field->setAccessibleName(name.remove(QLatin1Char(':')));
@@ -251,8 +244,7 @@ ListWindow::ListWindow() : m_core(ListWindowStore::create(ListWindowState())), m
     });
 }
 
-ListWindow::~ListWindow()
-{
+ListWindow::~ListWindow() {
     if (m_globalObserverDisconnect) {
         m_globalObserverDisconnect();
     }
@@ -262,8 +254,7 @@ void ListWindow::resetInitialLoadForTesting() { isInitialLoad = true; }
 
 QTreeView* ListWindow::outlineView() const { return m_ui->outlineView; }
 
-QAction* ListWindow::actionsToolbarItem() const
-{
+QAction* ListWindow::actionsToolbarItem() const {
     const QString label = localized(QStringLiteral("Actions"), updateTable);
     for (QAction* action : m_ui->toolBar->actions()) {
         if (action->text() == label) {
@@ -273,8 +264,7 @@ QAction* ListWindow::actionsToolbarItem() const
     return nullptr;
 }
 
-void ListWindow::windowDidLoad()
-{
+void ListWindow::windowDidLoad() {
     LOG_VERBOSE("entered");
     announceOpened();
 
@@ -295,7 +285,8 @@ void ListWindow::windowDidLoad()
     // out, with no event at the store: the title then counts them at a redraw of its own, after that layout.
     connect(outline->model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
         if (parent.isValid()) {
-            QMetaObject::invokeMethod(this, [this] { m_core->send(LoadedDataInvalidated()); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { m_core->send(LoadedDataInvalidated()); }, Qt::QueuedConnection);
         }
     });
     outline->header()->setSectionResizeMode(ListWindowDataSource2::IconColumn, QHeaderView::Fixed);
@@ -324,24 +315,21 @@ void ListWindow::windowDidLoad()
     m_core->send(ListWindowLoadedEvent(outline));
 }
 
-void ListWindow::windowWillClose()
-{
+void ListWindow::windowWillClose() {
     if (m_globalObserverDisconnect) {
         m_globalObserverDisconnect();
         m_globalObserverDisconnect = nullptr;
     }
 }
 
-bool ListWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::KeyPress && keyDown(*static_cast<QKeyEvent*>(event))) {
         return true;
     }
     return WindowController::eventFilter(watched, event);
 }
 
-bool ListWindow::keyDown(const QKeyEvent& event)
-{
+bool ListWindow::keyDown(const QKeyEvent& event) {
     const bool command = event.modifiers().testFlag(Qt::ControlModifier);
     const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
     if (event.key() == Qt::Key_W && command && !shift) {
@@ -351,8 +339,7 @@ bool ListWindow::keyDown(const QKeyEvent& event)
     return false;
 }
 
-void ListWindow::addDropped(const std::shared_ptr<ListWindowStore>& core, const std::vector<FileUrl>& files)
-{
+void ListWindow::addDropped(const std::shared_ptr<ListWindowStore>& core, const std::vector<FileUrl>& files) {
     std::vector<Path> paths;
     paths.reserve(files.size());
     for (const FileUrl& file : files) {
@@ -369,8 +356,7 @@ void ListWindow::removeItem() { run(RemoveSelectedItems{false}); }
 void ListWindow::moveSelectedToTrash() { run(RemoveSelectedItems{true}); }
 void ListWindow::showFinderInfo() { run(GlobalCommands::finderInfo()); }
 
-void ListWindow::onSelection(GlobalCommands (*command)(GlobalCommands::Paths), bool outermostOnly)
-{
+void ListWindow::onSelection(GlobalCommands (*command)(GlobalCommands::Paths), bool outermostOnly) {
     // With nothing selected the shared commands would ask for files or open an empty window.
     std::vector<Path> selection = m_core->currentState().selectedItems();
     if (selection.empty()) {
@@ -387,27 +373,23 @@ void ListWindow::clearCreatorField() { run(ClearCreatorCommand()); }
 void ListWindow::clearTypeField() { run(ClearTypeCommand()); }
 void ListWindow::copyNamesOfSelectedItems() { run(CopyNames{}); }
 
-void ListWindow::onToolbarItemSelected(QAction* sender)
-{
+void ListWindow::onToolbarItemSelected(QAction* sender) {
     if (const auto command = toolbarItemCommand(tagOf(sender))) {
         perform(*command);
     }
 }
 
-void ListWindow::renameSelectedItems(QAction* sender)
-{
+void ListWindow::renameSelectedItems(QAction* sender) {
     if (tagOf(sender) == renameItemTag) {
         perform(ListItemCommands::RenameSelection{});
     }
 }
 
-void ListWindow::bind(QAction* item, ListItemCommand command)
-{
+void ListWindow::bind(QAction* item, ListItemCommand command) {
     connect(item, &QAction::triggered, this, [this, command] { perform(command); });
 }
 
-void ListWindow::perform(const ListItemCommand& command)
-{
+void ListWindow::perform(const ListItemCommand& command) {
     std::visit([this](auto named) { act(named); }, command);
 }
 
@@ -415,13 +397,11 @@ void ListWindow::act(ListItemCommands::RevealSelection) { onSelection(&GlobalCom
 void ListWindow::act(ListItemCommands::OpenSelection) { openSelectedFiles(); }
 void ListWindow::act(ListItemCommands::ShowSelectionInfo) { openInfoWindow(); }
 
-void ListWindow::act(ListItemCommands::RenameSelection)
-{
+void ListWindow::act(ListItemCommands::RenameSelection) {
     run(GlobalCommands::rename(m_core->currentState().selectedItems(), m_window));
 }
 
-void ListWindow::editNameOfSelectedItem()
-{
+void ListWindow::editNameOfSelectedItem() {
     QTreeView* outline = m_ui->outlineView;
     const QModelIndexList selected = tarrowin::selectedItems(*outline);
     if (selected.isEmpty()) {
@@ -432,32 +412,28 @@ void ListWindow::editNameOfSelectedItem()
     outline->edit(name);
 }
 
-void ListWindow::openInInfoWindowOnDoubleClick(const QModelIndex& index)
-{
+void ListWindow::openInInfoWindowOnDoubleClick(const QModelIndex& index) {
     const auto* source = m_core->currentState().dataSource.get();
     if (const PathListItem* item = source->itemAt(index)) {
         run(GlobalCommands::fileInfo(std::vector<Path>{item->source()}));
     }
 }
 
-void ListWindow::nameEdited(const QModelIndex& index, const QString& name)
-{
+void ListWindow::nameEdited(const QModelIndex& index, const QString& name) {
     LOG_VERBOSE("entered");
     if (const PathListItem* item = m_core->currentState().dataSource->itemAt(index)) {
         run(SimpleRename{item->source(), name});
     }
 }
 
-void ListWindow::selectionChanged()
-{
+void ListWindow::selectionChanged() {
     LOG_VERBOSE("entered");
     m_core->send(ListWindowSelectionChangedEvent(m_core->currentState().selectedItems()));
 }
 
 // Context menu.
 
-void ListWindow::buildContextMenu()
-{
+void ListWindow::buildContextMenu() {
     m_contextMenu = new QMenu(m_window);
     m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
     const auto tagged = [this](const QString& title, int tag) {
@@ -486,8 +462,7 @@ void ListWindow::buildContextMenu()
             this, &ListWindow::removeItem);
 }
 
-void ListWindow::addBatchItems(QMenu* menu)
-{
+void ListWindow::addBatchItems(QMenu* menu) {
     QAction* rename = menu->addAction(localized(QStringLiteral("Rename Items…"), windowTable));
     rename->setProperty(tagProperty, renameItemTag);
     bind(rename, ListItemCommands::RenameSelection{});
@@ -506,8 +481,7 @@ void ListWindow::addBatchItems(QMenu* menu)
             &ListWindow::showFinderInfo);
 }
 
-QMenu* ListWindow::prepareContextMenu(const QModelIndex& clicked)
-{
+QMenu* ListWindow::prepareContextMenu(const QModelIndex& clicked) {
     QTreeView* outline = m_ui->outlineView;
     QItemSelectionModel* selection = outline->selectionModel();
     if (!selection) {
@@ -525,8 +499,7 @@ QMenu* ListWindow::prepareContextMenu(const QModelIndex& clicked)
     return m_contextMenu;
 }
 
-void ListWindow::menuWillOpen()
-{
+void ListWindow::menuWillOpen() {
     const int count = static_cast<int>(tarrowin::selectedItems(*m_ui->outlineView).size());
     for (QAction* oneRow : m_oneRowContextItems) {
         oneRow->setVisible(count <= 1);
@@ -539,8 +512,7 @@ void ListWindow::menuWillOpen()
     }
 }
 
-void ListWindow::setupMultiSelectionContext()
-{
+void ListWindow::setupMultiSelectionContext() {
     QAction* reveal = m_revealContextItem;
     QAction* info = m_infoContextItem;
     for (QAction* item : {reveal, info}) {
@@ -556,8 +528,7 @@ void ListWindow::setupMultiSelectionContext()
     bind(info, ListItemCommands::ShowSelectionInfo{});
 }
 
-void ListWindow::setupSingleSelectionContext()
-{
+void ListWindow::setupSingleSelectionContext() {
     QAction* reveal = m_revealContextItem;
     QAction* info = m_infoContextItem;
     for (QAction* item : {reveal, info}) {
@@ -569,7 +540,8 @@ void ListWindow::setupSingleSelectionContext()
         item->menu()->clear();
     }
     const QModelIndexList selected = tarrowin::selectedItems(*m_ui->outlineView);
-    const PathListItem* row = selected.isEmpty() ? nullptr : m_core->currentState().dataSource->itemAt(selected.first());
+    const PathListItem* row =
+        selected.isEmpty() ? nullptr : m_core->currentState().dataSource->itemAt(selected.first());
     if (!row) {
         return;
     }
@@ -598,8 +570,7 @@ void ListWindow::setupSingleSelectionContext()
 namespace {
 
 // The paths a menu item stands for, or absent with a warning when it stands for something else.
-std::optional<std::vector<Path>> representedPaths(const QAction* sender)
-{
+std::optional<std::vector<Path>> representedPaths(const QAction* sender) {
     const QVariant represented = sender ? sender->data() : QVariant();
     if (represented.canConvert<Path>() && represented.userType() == qMetaTypeId<Path>()) {
         return std::vector<Path>{represented.value<Path>()};
@@ -616,18 +587,16 @@ std::optional<std::vector<Path>> representedPaths(const QAction* sender)
 
 } // namespace
 
-void ListWindow::revealInFinder(QAction* sender)
-{
+void ListWindow::revealInFinder(QAction* sender) {
     if (const auto paths = representedPaths(sender)) {
         run(GlobalCommands::reveal(*paths));
     }
 }
 
-void ListWindow::openInInfoWindow(QAction* sender)
-{
+void ListWindow::openInInfoWindow(QAction* sender) {
     const QVariant represented = sender ? sender->data() : QVariant();
-    LOG_INFO("opening file info. {}", represented.canConvert<Path>() ? represented.value<Path>().description()
-                                                                      : QStringLiteral("nil"));
+    LOG_INFO("opening file info. {}",
+             represented.canConvert<Path>() ? represented.value<Path>().description() : QStringLiteral("nil"));
     if (const auto paths = representedPaths(sender)) {
         run(GlobalCommands::fileInfo(*paths));
     }
@@ -635,8 +604,7 @@ void ListWindow::openInInfoWindow(QAction* sender)
 
 // Redraw.
 
-int ListWindow::visibleRowCount() const
-{
+int ListWindow::visibleRowCount() const {
     const auto* source = m_core->currentState().dataSource.get();
     int count = source->rootCount();
     const QTreeView* outline = m_ui->outlineView;
@@ -655,8 +623,7 @@ int ListWindow::visibleRowCount() const
     return count;
 }
 
-void ListWindow::update(const ListWindowState& state)
-{
+void ListWindow::update(const ListWindowState& state) {
     QTreeView* outline = m_ui->outlineView;
     QAction* actions = actionsToolbarItem();
     m_window->setWindowTitle(localized(QStringLiteral("Items:"), updateTable) + QLatin1Char(' ') +
@@ -699,23 +666,21 @@ void ListWindow::update(const ListWindowState& state)
     isInitialLoad = false;
 }
 
-void ListWindow::enableSelectionCommands(bool enabled)
-{
-    for (QAction* command : {m_ui->removeItemAction, m_ui->moveToTrashAction, m_ui->revealToolbarItem,
-                             m_ui->openToolbarItem, m_ui->infoToolbarItem, m_ui->moveItemsToolbarButton,
-                             m_ui->copyItemsToolbarButton}) {
+void ListWindow::enableSelectionCommands(bool enabled) {
+    for (QAction* command :
+         {m_ui->removeItemAction, m_ui->moveToTrashAction, m_ui->revealToolbarItem, m_ui->openToolbarItem,
+          m_ui->infoToolbarItem, m_ui->moveItemsToolbarButton, m_ui->copyItemsToolbarButton}) {
         command->setEnabled(enabled);
     }
 }
 
-void ListWindow::showSelectedItem(const PathListItem& item)
-{
+void ListWindow::showSelectedItem(const PathListItem& item) {
     m_ui->selectedItemIcon->setPixmap(item.icon().pixmap(QSize(64, 64)));
     m_ui->selectedItemName->setText(item.name());
     const Path& path = item.source();
     const auto finder = path.fileSystem().finderAttributes(path);
-    m_ui->selectedItemKind->setText(finder && finder->kind() ? *finder->kind()
-                                                             : localized(QStringLiteral("Unknown File Type"), updateTable));
+    m_ui->selectedItemKind->setText(
+        finder && finder->kind() ? *finder->kind() : localized(QStringLiteral("Unknown File Type"), updateTable));
     if (item.isExpandable() && m_totalsFor == path) {
         // Still the folder shown: its totals stay, or are still on their way.
     } else if (item.isExpandable()) {
@@ -769,8 +734,7 @@ void ListWindow::showSelectedItem(const PathListItem& item)
     }
 }
 
-void ListWindow::showSelectionCount(int count)
-{
+void ListWindow::showSelectionCount(int count) {
     ++m_shownGeneration;
     m_totalsFor.reset();
     m_ui->selectedItemsCountLabel->setText(

@@ -29,16 +29,14 @@ struct Changing {
 
 const char* const tableName = "ListWindow";
 
-QVariant dateValue(const std::optional<FileTime>& date)
-{
+QVariant dateValue(const std::optional<FileTime>& date) {
     if (!date) {
         return {};
     }
     return QLocale().toString(date->toDateTime(), QLocale::ShortFormat);
 }
 
-int compareDates(const std::optional<FileTime>& a, const std::optional<FileTime>& b)
-{
+int compareDates(const std::optional<FileTime>& a, const std::optional<FileTime>& b) {
     if (a.has_value() != b.has_value()) {
         return a.has_value() ? 1 : -1;
     }
@@ -50,8 +48,7 @@ int compareDates(const std::optional<FileTime>& a, const std::optional<FileTime>
 }
 
 // A size as the Size column shows it: small sizes in bytes, the others in KB, MB or GB.
-QString sizeCell(qint64 bytes)
-{
+QString sizeCell(qint64 bytes) {
     if (bytes == -1) {
         return QStringLiteral("\u2014");
     }
@@ -66,9 +63,7 @@ constexpr size_t maxSlices = 8;
 
 // Runs work(slice, first, last) over slices of the rows [0, count) on a few threads at once and returns when all
 // are done. A pass over a million rows spends its time waiting for each row's memory; threads wait together.
-template <typename Work>
-void inSlices(size_t count, const Work& work)
-{
+template <typename Work> void inSlices(size_t count, const Work& work) {
     const size_t threads = count < 16384 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, maxSlices);
     const size_t slice = (count + threads - 1) / threads;
     std::vector<std::thread> helpers;
@@ -96,15 +91,14 @@ struct SortFields {
 };
 
 // What the sort reads of the rows `itemAt(0)` ... `itemAt(count - 1)`.
-template <typename ItemAt>
-std::vector<SortFields> fieldsOf(size_t count, const ItemAt& itemAt)
-{
+template <typename ItemAt> std::vector<SortFields> fieldsOf(size_t count, const ItemAt& itemAt) {
     std::vector<SortFields> fields(count);
     inSlices(count, [&fields, &itemAt](size_t, size_t first, size_t last) {
         for (size_t index = first; index < last; ++index) {
             const PathListItem& item = itemAt(index);
-            fields[index] = {item.row(),          item.name(),        item.fullPath(), item.creationDate(),
-                             item.lastModifiedDate(), item.byteCount()};
+            fields[index] = {
+                item.row(),      item.name(), item.fullPath(), item.creationDate(), item.lastModifiedDate(),
+                item.byteCount()};
         }
     });
     return fields;
@@ -117,8 +111,7 @@ struct SortEntry {
     std::optional<QCollatorSortKey> location;
 };
 
-int compareColumn(const SortEntry& a, const SortEntry& b, int column)
-{
+int compareColumn(const SortEntry& a, const SortEntry& b, int column) {
     switch (column) {
     case ListWindowDataSource2::NameColumn:
         return a.name->compare(*b.name);
@@ -137,8 +130,7 @@ int compareColumn(const SortEntry& a, const SortEntry& b, int column)
 
 // The rows in the order the descriptors give: the row of the one to show first, then the next, ... Any thread.
 std::vector<int> orderOf(const std::vector<SortFields>& rows,
-                         const std::vector<ListWindowDataSource2::SortDescriptor>& descriptors)
-{
+                         const std::vector<ListWindowDataSource2::SortDescriptor>& descriptors) {
     using Descriptor = ListWindowDataSource2::SortDescriptor;
     const bool byName = std::any_of(descriptors.begin(), descriptors.end(),
                                     [](const Descriptor& d) { return d.column == ListWindowDataSource2::NameColumn; });
@@ -210,8 +202,7 @@ ListWindowDataSource2::ListWindowDataSource2(QObject* parent) : QAbstractItemMod
 
 ListWindowDataSource2::~ListWindowDataSource2() = default;
 
-QString ListWindowDataSource2::columnIdentifier(int column)
-{
+QString ListWindowDataSource2::columnIdentifier(int column) {
     switch (column) {
     case IconColumn:
         return QStringLiteral("icon");
@@ -230,8 +221,7 @@ QString ListWindowDataSource2::columnIdentifier(int column)
     }
 }
 
-std::vector<Path> ListWindowDataSource2::rootPaths() const
-{
+std::vector<Path> ListWindowDataSource2::rootPaths() const {
     std::vector<Path> paths;
     paths.reserve(m_items.size());
     for (const auto& item : m_items) {
@@ -240,8 +230,7 @@ std::vector<Path> ListWindowDataSource2::rootPaths() const
     return paths;
 }
 
-PathListItem* ListWindowDataSource2::itemAt(const QModelIndex& index) const
-{
+PathListItem* ListWindowDataSource2::itemAt(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this) {
         return nullptr;
     }
@@ -252,16 +241,14 @@ PathListItem* ListWindowDataSource2::itemAt(const QModelIndex& index) const
     return parentItem->child(index.row());
 }
 
-QModelIndex ListWindowDataSource2::indexOf(const PathListItem* item, int column) const
-{
+QModelIndex ListWindowDataSource2::indexOf(const PathListItem* item, int column) const {
     if (!item) {
         return {};
     }
     return createIndex(item->row(), column, item->parent());
 }
 
-void ListWindowDataSource2::appendRows(std::vector<std::unique_ptr<PathListItem>> rows)
-{
+void ListWindowDataSource2::appendRows(std::vector<std::unique_ptr<PathListItem>> rows) {
     const Changing changing(m_changing);
     if (rows.empty()) {
         return;
@@ -277,8 +264,7 @@ void ListWindowDataSource2::appendRows(std::vector<std::unique_ptr<PathListItem>
     endInsertRows();
 }
 
-void ListWindowDataSource2::removeRoots(const QSet<FileUrl>& urls)
-{
+void ListWindowDataSource2::removeRoots(const QSet<FileUrl>& urls) {
     const Changing changing(m_changing);
     if (urls.isEmpty()) {
         return;
@@ -304,8 +290,7 @@ void ListWindowDataSource2::removeRoots(const QSet<FileUrl>& urls)
     }
 }
 
-void ListWindowDataSource2::removeEverywhere(const QSet<FileUrl>& urls)
-{
+void ListWindowDataSource2::removeEverywhere(const QSet<FileUrl>& urls) {
     if (urls.isEmpty()) {
         return;
     }
@@ -316,8 +301,7 @@ void ListWindowDataSource2::removeEverywhere(const QSet<FileUrl>& urls)
     }
 }
 
-void ListWindowDataSource2::removeEntriesOf(PathListItem* folder, const QSet<FileUrl>& urls)
-{
+void ListWindowDataSource2::removeEntriesOf(PathListItem* folder, const QSet<FileUrl>& urls) {
     for (int entry = folder->entryCount() - 1; entry >= 0; --entry) {
         if (urls.contains(folder->entryPath(entry).url())) {
             beginRemoveRows(indexOf(folder), entry, entry);
@@ -330,8 +314,7 @@ void ListWindowDataSource2::removeEntriesOf(PathListItem* folder, const QSet<Fil
 }
 
 void ListWindowDataSource2::replaceRows(const PathRenames& renames,
-                                        std::unordered_map<FileUrl, std::unique_ptr<PathListItem>> made)
-{
+                                        std::unordered_map<FileUrl, std::unique_ptr<PathListItem>> made) {
     if (renames.empty()) {
         return;
     }
@@ -426,8 +409,7 @@ void ListWindowDataSource2::replaceRows(const PathRenames& renames,
     }
 }
 
-void ListWindowDataSource2::dropEntries(PathListItem* item)
-{
+void ListWindowDataSource2::dropEntries(PathListItem* item) {
     if (item->entryCount() == 0) {
         item->clearEntries();
         return;
@@ -437,8 +419,7 @@ void ListWindowDataSource2::dropEntries(PathListItem* item)
     endRemoveRows();
 }
 
-QModelIndex ListWindowDataSource2::index(int row, int column, const QModelIndex& parent) const
-{
+QModelIndex ListWindowDataSource2::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= ColumnCount) {
         return {};
     }
@@ -452,8 +433,7 @@ QModelIndex ListWindowDataSource2::index(int row, int column, const QModelIndex&
     return createIndex(row, column, folder);
 }
 
-QModelIndex ListWindowDataSource2::parent(const QModelIndex& child) const
-{
+QModelIndex ListWindowDataSource2::parent(const QModelIndex& child) const {
     if (!child.isValid()) {
         return {};
     }
@@ -461,8 +441,7 @@ QModelIndex ListWindowDataSource2::parent(const QModelIndex& child) const
     return folder ? indexOf(folder) : QModelIndex();
 }
 
-int ListWindowDataSource2::rowCount(const QModelIndex& parent) const
-{
+int ListWindowDataSource2::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid()) {
         return rootCount();
     }
@@ -475,8 +454,7 @@ int ListWindowDataSource2::rowCount(const QModelIndex& parent) const
 
 int ListWindowDataSource2::columnCount(const QModelIndex&) const { return ColumnCount; }
 
-bool ListWindowDataSource2::hasChildren(const QModelIndex& parent) const
-{
+bool ListWindowDataSource2::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid()) {
         return !m_items.empty();
     }
@@ -487,8 +465,7 @@ bool ListWindowDataSource2::hasChildren(const QModelIndex& parent) const
     return item && item->isExpandable() && (!item->isFetched() || item->entryCount() > 0);
 }
 
-bool ListWindowDataSource2::canFetchMore(const QModelIndex& parent) const
-{
+bool ListWindowDataSource2::canFetchMore(const QModelIndex& parent) const {
     if (!parent.isValid() || parent.column() != 0) {
         return false;
     }
@@ -496,8 +473,7 @@ bool ListWindowDataSource2::canFetchMore(const QModelIndex& parent) const
     return item && item->isExpandable() && !item->isFetched();
 }
 
-void ListWindowDataSource2::fetchMore(const QModelIndex& parent)
-{
+void ListWindowDataSource2::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent) || m_changing > 0) {
         return;
     }
@@ -519,8 +495,7 @@ void ListWindowDataSource2::fetchMore(const QModelIndex& parent)
     endInsertRows();
 }
 
-QVariant ListWindowDataSource2::data(const QModelIndex& index, int role) const
-{
+QVariant ListWindowDataSource2::data(const QModelIndex& index, int role) const {
     const PathListItem* item = itemAt(index);
     if (!item) {
         return {};
@@ -560,8 +535,7 @@ QVariant ListWindowDataSource2::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) {
         return {};
     }
@@ -590,8 +564,7 @@ QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientat
     }
 }
 
-Qt::ItemFlags ListWindowDataSource2::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags ListWindowDataSource2::flags(const QModelIndex& index) const {
     bool isFolder = false;
     if (index.isValid() && index.model() == this && !index.internalPointer()) {
         if (index.row() >= rootCount()) {
@@ -613,12 +586,12 @@ Qt::ItemFlags ListWindowDataSource2::flags(const QModelIndex& index) const
     return flags;
 }
 
-void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
-{
+void ListWindowDataSource2::sort(int column, Qt::SortOrder order) {
     if (column <= IconColumn || column >= ColumnCount) {
         return;
     }
-    std::erase_if(m_sortDescriptors, [column](const SortDescriptor& descriptor) { return descriptor.column == column; });
+    std::erase_if(m_sortDescriptors,
+                  [column](const SortDescriptor& descriptor) { return descriptor.column == column; });
     m_sortDescriptors.insert(m_sortDescriptors.begin(), SortDescriptor{column, order});
     if (rootCount() < backgroundSortRows) {
         std::vector<PathListItem*> roots;
@@ -632,8 +605,7 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
     }
 }
 
-void ListWindowDataSource2::sortInBackground()
-{
+void ListWindowDataSource2::sortInBackground() {
     // A long list is sorted off the GUI thread, on a copy of what the sort reads, and the order is applied with
     // one layout change; rows that changed meanwhile make it start again.
     std::vector<SortFields> fields =
@@ -656,14 +628,12 @@ void ListWindowDataSource2::sortInBackground()
     });
 }
 
-std::vector<int> ListWindowDataSource2::sortedOrder(const std::vector<PathListItem*>& rows) const
-{
+std::vector<int> ListWindowDataSource2::sortedOrder(const std::vector<PathListItem*>& rows) const {
     return orderOf(fieldsOf(rows.size(), [&rows](size_t row) -> const PathListItem& { return *rows[row]; }),
                    m_sortDescriptors);
 }
 
-void ListWindowDataSource2::sortEntries(PathListItem* folder, QHash<const PathListItem*, std::vector<int>>& newRows)
-{
+void ListWindowDataSource2::sortEntries(PathListItem* folder, QHash<const PathListItem*, std::vector<int>>& newRows) {
     if (!folder->isFetched() || folder->entryCount() == 0) {
         return;
     }
@@ -684,8 +654,7 @@ void ListWindowDataSource2::sortEntries(PathListItem* folder, QHash<const PathLi
     }
 }
 
-void ListWindowDataSource2::applyRootOrder(const std::vector<int>& order)
-{
+void ListWindowDataSource2::applyRootOrder(const std::vector<int>& order) {
     const Changing changing(m_changing);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The new row of each old row, by the row holding them (none for the root rows).
@@ -724,15 +693,15 @@ void ListWindowDataSource2::applyRootOrder(const std::vector<int>& order)
         const auto* holder = static_cast<const PathListItem*>(index.internalPointer());
         const auto rows = newRows.constFind(holder);
         const bool known = rows != newRows.cend() && index.row() < static_cast<int>(rows->size());
-        moved.append(known ? createIndex((*rows)[static_cast<size_t>(index.row())], index.column(), index.internalPointer())
-                           : index);
+        moved.append(
+            known ? createIndex((*rows)[static_cast<size_t>(index.row())], index.column(), index.internalPointer())
+                  : index);
     }
     changePersistentIndexList(persistent, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void ListWindowDataSource2::renumberRoots(int from)
-{
+void ListWindowDataSource2::renumberRoots(int from) {
     for (int row = from; row < rootCount(); ++row) {
         m_items[static_cast<size_t>(row)]->setPlace(nullptr, row);
     }

@@ -18,8 +18,7 @@ class Handle : public ListWindowHandle {
 public:
     explicit Handle(ListWindow* window) : m_window(window) {}
 
-    void addItems(const std::vector<Path>& items) override
-    {
+    void addItems(const std::vector<Path>& items) override {
         if (!m_window) {
             return;
         }
@@ -27,22 +26,19 @@ public:
         Concurrency::runInBackground([core = m_window->core(), items] { core->send(ItemsAddedEvent(items)); });
     }
 
-    void selectItemsToAdd() override
-    {
+    void selectItemsToAdd() override {
         if (m_window) {
             m_window->core()->run(SelectItemsToAdd{});
         }
     }
 
-    void removeSelectedItems() override
-    {
+    void removeSelectedItems() override {
         if (m_window) {
             m_window->core()->run(RemoveSelectedItems{false});
         }
     }
 
-    void show() override
-    {
+    void show() override {
         if (m_window) {
             m_window->showWindow();
         }
@@ -54,20 +50,15 @@ private:
 
 } // namespace
 
-std::unique_ptr<ListWindowHandle> ListWindowFactory::makeListWindow()
-{
+std::unique_ptr<ListWindowHandle> ListWindowFactory::makeListWindow() {
     return std::make_unique<Handle>(new ListWindow());
 }
 
-std::unique_ptr<ListWindowHandle> ListWindowFactory::listWindowOf(QWidget* window)
-{
+std::unique_ptr<ListWindowHandle> ListWindowFactory::listWindowOf(QWidget* window) {
     auto* controller = qobject_cast<ListWindow*>(WindowController::of(window));
     return controller ? std::make_unique<Handle>(controller) : nullptr;
 }
 
-void ListWindowFactory::registerService()
-{
-    WindowServices::registerListWindow(std::make_shared<ListWindowFactory>());
-}
+void ListWindowFactory::registerService() { WindowServices::registerListWindow(std::make_shared<ListWindowFactory>()); }
 
 } // namespace tarrowin

@@ -19,8 +19,7 @@ namespace {
 
 // The data source is a GUI object: whichever copy of the state lets go of it last, it is deleted on the GUI
 // thread.
-std::shared_ptr<ListWindowDataSource2> makeDataSource()
-{
+std::shared_ptr<ListWindowDataSource2> makeDataSource() {
     return std::shared_ptr<ListWindowDataSource2>(new ListWindowDataSource2(), [](ListWindowDataSource2* source) {
         if (MainThread::isCurrent()) {
             delete source;
@@ -31,8 +30,7 @@ std::shared_ptr<ListWindowDataSource2> makeDataSource()
 }
 
 // Runs on the GUI thread, at once when already there.
-void onMainThread(const std::function<void()>& work)
-{
+void onMainThread(const std::function<void()>& work) {
     if (MainThread::isCurrent()) {
         work();
     } else {
@@ -44,8 +42,7 @@ void onMainThread(const std::function<void()>& work)
 
 ListWindowState::ListWindowState() : dataSource(makeDataSource()), lastUpdated(QDateTime::currentDateTime()) {}
 
-void ListWindowState::react(const Event& event)
-{
+void ListWindowState::react(const Event& event) {
     if (const auto* loaded = eventAs<ListWindowLoadedEvent>(event)) {
         view = loaded->outlineView;
     } else if (const auto* added = eventAs<ItemsAddedEvent>(event)) {
@@ -60,8 +57,7 @@ void ListWindowState::react(const Event& event)
     lastUpdated = QDateTime::currentDateTime();
 }
 
-void ListWindowState::addItems(const std::vector<Path>& items)
-{
+void ListWindowState::addItems(const std::vector<Path>& items) {
     const auto source = dataSource;
     // Rows are made a batch at a time, the batch split between a few threads, since each row waits on the disk.
     const size_t workers = items.size() < 256 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
@@ -99,8 +95,7 @@ void ListWindowState::addItems(const std::vector<Path>& items)
     }
 }
 
-void ListWindowState::removeItems(const std::vector<Path>& items, bool everywhere)
-{
+void ListWindowState::removeItems(const std::vector<Path>& items, bool everywhere) {
     QSet<FileUrl> urls;
     for (const Path& path : items) {
         urls.insert(path.url());
@@ -119,8 +114,7 @@ void ListWindowState::removeItems(const std::vector<Path>& items, bool everywher
     });
 }
 
-void ListWindowState::replaceItems(const PathRenames& told)
-{
+void ListWindowState::replaceItems(const PathRenames& told) {
     // A move names its destination before the folder is there, without the "/" every folder's URL ends in:
     // made again from its bytes, the new row is a folder row as the old one was.
     PathRenames renames;
@@ -136,8 +130,7 @@ void ListWindowState::replaceItems(const PathRenames& told)
     onMainThread([&renames, &made, &source] { source->replaceRows(renames, std::move(made)); });
 }
 
-std::vector<Path> ListWindowState::selectedItems() const
-{
+std::vector<Path> ListWindowState::selectedItems() const {
     std::vector<Path> paths;
     const QPointer<QTreeView> outline = view;
     const auto source = dataSource;
@@ -154,9 +147,6 @@ std::vector<Path> ListWindowState::selectedItems() const
     return paths;
 }
 
-QString ListWindowState::description() const
-{
-    return QStringLiteral("ListWindowState");
-}
+QString ListWindowState::description() const { return QStringLiteral("ListWindowState"); }
 
 } // namespace tarrowin

@@ -8,8 +8,7 @@ namespace tarrowin {
 namespace {
 
 // The folders above a path, from its parent up to the root, in path bytes.
-template <class Visit> void forEachFolderAbove(QByteArray path, const Visit& visit)
-{
+template <class Visit> void forEachFolderAbove(QByteArray path, const Visit& visit) {
     for (qsizetype slash = path.lastIndexOf('/'); slash >= 0; slash = path.lastIndexOf('/')) {
         path.truncate(slash);
         if (visit(path.isEmpty() ? QByteArray("/") : path)) {
@@ -20,8 +19,7 @@ template <class Visit> void forEachFolderAbove(QByteArray path, const Visit& vis
 
 } // namespace
 
-std::vector<Path> outermostItems(const std::vector<Path>& items)
-{
+std::vector<Path> outermostItems(const std::vector<Path>& items) {
     QSet<QByteArray> batch;
     for (const Path& item : items) {
         batch.insert(item.url().pathBytes());
@@ -40,8 +38,7 @@ std::vector<Path> outermostItems(const std::vector<Path>& items)
     return outermost;
 }
 
-bool liesInside(const Path& inner, const Path& outer)
-{
+bool liesInside(const Path& inner, const Path& outer) {
     const QByteArray folder = outer.url().pathBytes();
     bool inside = false;
     if (inner.url().pathBytes() != "/") {

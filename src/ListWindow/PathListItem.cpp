@@ -20,14 +20,12 @@ namespace tarrowin {
 
 namespace {
 
-const Logger& dataSourceLogger()
-{
+const Logger& dataSourceLogger() {
     static const Logger logger{QStringLiteral("ListWindowDataSource2")};
     return logger;
 }
 
-qint64 namesListed(const Path& folder)
-{
+qint64 namesListed(const Path& folder) {
     const auto listing = DirectoryListing::list(folder.url().pathBytes());
     if (const auto* entries = std::get_if<QList<DirectoryEntry>>(&listing)) {
         return entries->size();
@@ -37,14 +35,12 @@ qint64 namesListed(const Path& folder)
 
 } // namespace
 
-std::unique_ptr<PathListItem> PathListItem::make(const std::optional<Path>& path)
-{
+std::unique_ptr<PathListItem> PathListItem::make(const std::optional<Path>& path) {
     VolumeNames volumeNames;
     return make(path, volumeNames);
 }
 
-std::unique_ptr<PathListItem> PathListItem::make(const std::optional<Path>& path, VolumeNames& volumeNames)
-{
+std::unique_ptr<PathListItem> PathListItem::make(const std::optional<Path>& path, VolumeNames& volumeNames) {
     if (!path) {
         return nullptr;
     }
@@ -90,8 +86,7 @@ std::unique_ptr<PathListItem> PathListItem::make(const std::optional<Path>& path
     return row;
 }
 
-const QIcon& PathListItem::icon() const
-{
+const QIcon& PathListItem::icon() const {
     if (!m_icon) {
         m_icon = Workspace::icon(m_source.toAbsolutePath().url().pathBytes());
         // The workspace finds no icon for a name that is not text or a link to nothing: the row still shows
@@ -103,8 +98,7 @@ const QIcon& PathListItem::icon() const
     return *m_icon;
 }
 
-PathListItem* PathListItem::child(int index)
-{
+PathListItem* PathListItem::child(int index) {
     if (index < 0 || index >= entryCount()) {
         return nullptr;
     }
@@ -124,8 +118,7 @@ PathListItem* PathListItem::child(int index)
     return entry.row.get();
 }
 
-QList<Path> PathListItem::listEntries() const
-{
+QList<Path> PathListItem::listEntries() const {
     const auto listing = FileSystems::defaultSystem().contentsOf(m_source);
     if (!listing) {
         dataSourceLogger().warning(
@@ -135,8 +128,7 @@ QList<Path> PathListItem::listEntries() const
     return *listing;
 }
 
-void PathListItem::setEntries(const QList<Path>& entries)
-{
+void PathListItem::setEntries(const QList<Path>& entries) {
     m_fetched = true;
     m_entries.clear();
     m_entries.reserve(static_cast<size_t>(entries.size()));
@@ -145,16 +137,14 @@ void PathListItem::setEntries(const QList<Path>& entries)
     }
 }
 
-void PathListItem::replaceEntry(int index, std::unique_ptr<PathListItem> row)
-{
+void PathListItem::replaceEntry(int index, std::unique_ptr<PathListItem> row) {
     Entry& entry = m_entries[static_cast<size_t>(index)];
     entry.path = row->source();
     row->setPlace(this, index);
     entry.row = std::move(row);
 }
 
-void PathListItem::removeEntries(int first, int last)
-{
+void PathListItem::removeEntries(int first, int last) {
     m_entries.erase(m_entries.begin() + first, m_entries.begin() + last + 1);
     for (int index = first; index < entryCount(); ++index) {
         if (PathListItem* row = madeChild(index)) {
@@ -163,8 +153,7 @@ void PathListItem::removeEntries(int first, int last)
     }
 }
 
-void PathListItem::reorderEntries(const std::vector<int>& order)
-{
+void PathListItem::reorderEntries(const std::vector<int>& order) {
     std::vector<Entry> reordered;
     reordered.reserve(m_entries.size());
     for (const int from : order) {
@@ -178,8 +167,7 @@ void PathListItem::reorderEntries(const std::vector<int>& order)
     }
 }
 
-void PathListItem::clearEntries()
-{
+void PathListItem::clearEntries() {
     m_entries.clear();
     m_fetched = false;
 }

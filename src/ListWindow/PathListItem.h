@@ -74,8 +74,7 @@ public:
     // Forgets the listed entries.
     void clearEntries();
 
-    void setPlace(PathListItem* parent, int row)
-    {
+    void setPlace(PathListItem* parent, int row) {
         m_parent = parent;
         m_row = row;
     }

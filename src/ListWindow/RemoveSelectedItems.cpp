@@ -22,8 +22,7 @@ const QString table = QStringLiteral("ListWindow+Commands");
 
 } // namespace
 
-void RemoveSelectedItems::execute(const ListWindowState& state, const std::shared_ptr<ListWindowStore>& core) const
-{
+void RemoveSelectedItems::execute(const ListWindowState& state, const std::shared_ptr<ListWindowStore>& core) const {
     const std::vector<Path> selection = state.selectedItems();
     if (!trash) {
         core->send(ItemsRemovedEvent(selection, false));
@@ -63,8 +62,9 @@ void RemoveSelectedItems::execute(const ListWindowState& state, const std::share
         if (outcome.error) {
             LOG_ERROR("failed to recycle items. item=[{}] error={}", moved.join(QStringLiteral(", ")), *outcome.error);
             Concurrency::runOnMainThread([window, error = *outcome.error] {
-                showWarningSheet(window, localized(QStringLiteral("Some items could not be moved to the Trash."), table),
-                                 error, localized(QStringLiteral("OK"), table));
+                showWarningSheet(window,
+                                 localized(QStringLiteral("Some items could not be moved to the Trash."), table), error,
+                                 localized(QStringLiteral("OK"), table));
             });
         } else {
             LOG_DEBUG("recycled items successfully. items={}", GlobalCommands::describe(selection));

@@ -4,8 +4,7 @@
 
 namespace tarrowin {
 
-void SelectContainersToAdd::execute(const ListWindowState&, const std::shared_ptr<ListWindowStore>& core) const
-{
+void SelectContainersToAdd::execute(const ListWindowState&, const std::shared_ptr<ListWindowStore>& core) const {
     SelectItemsToAdd::chooseAndAdd(core, false, true);
 }
 

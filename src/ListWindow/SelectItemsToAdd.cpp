@@ -8,13 +8,11 @@
 
 namespace tarrowin {
 
-void SelectItemsToAdd::execute(const ListWindowState&, const std::shared_ptr<ListWindowStore>& core) const
-{
+void SelectItemsToAdd::execute(const ListWindowState&, const std::shared_ptr<ListWindowStore>& core) const {
     chooseAndAdd(core, true, false);
 }
 
-void SelectItemsToAdd::chooseAndAdd(const std::shared_ptr<ListWindowStore>& core, bool allowFiles, bool contents)
-{
+void SelectItemsToAdd::chooseAndAdd(const std::shared_ptr<ListWindowStore>& core, bool allowFiles, bool contents) {
     std::weak_ptr<ListWindowStore> weakCore = core;
     Dialogs::chooseFiles(true, allowFiles, [weakCore, contents](const std::vector<Path>& chosen) {
         LOG_DEBUG("passing msg to event loop. message={}", GlobalCommands::describe(chosen));

@@ -5,8 +5,7 @@
 
 namespace tarrowin {
 
-void showWarningSheet(QWidget* window, const QString& text, const QString& informativeText, const QString& button)
-{
+void showWarningSheet(QWidget* window, const QString& text, const QString& informativeText, const QString& button) {
     auto* alert = new QMessageBox(window);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setIcon(QMessageBox::Warning);

@@ -17,15 +17,13 @@ namespace {
 
 const QString table = QStringLiteral("ListWindow+Commands");
 
-bool isText(const QByteArray& bytes)
-{
+bool isText(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = decoder.decode(bytes);
     return !decoder.hasError();
 }
 
-void showFailure(const ListWindowState& state, const QString& reason)
-{
+void showFailure(const ListWindowState& state, const QString& reason) {
     LOG_ERROR("failed to rename file. error={}", reason);
     QPointer<QWidget> window = state.view ? state.view->window() : nullptr;
     MainThread::post([window] {
@@ -36,16 +34,14 @@ void showFailure(const ListWindowState& state, const QString& reason)
 
 } // namespace
 
-bool SimpleRename::isAcceptableName(const Path& item, const QString& name)
-{
+bool SimpleRename::isAcceptableName(const Path& item, const QString& name) {
     if (!FileUrl::isSafeName(name)) {
         return false;
     }
     return isText(item.url().lastComponentBytes()) || !name.contains(QChar::ReplacementCharacter);
 }
 
-void SimpleRename::execute(const ListWindowState& state, const std::shared_ptr<ListWindowStore>& core) const
-{
+void SimpleRename::execute(const ListWindowState& state, const std::shared_ptr<ListWindowStore>& core) const {
     // Leaving the name as it was is a rename that is done already.
     if (newName == item.url().lastComponent()) {
         core->send(ItemsRenamed({}, true));
@@ -53,8 +49,7 @@ void SimpleRename::execute(const ListWindowState& state, const std::shared_ptr<L
     }
     const std::optional<Path> parent = item.parent();
     const Path folder = parent ? *parent : item.fileSystem().rootPath();
-    const std::optional<FileUrl> url =
-        isAcceptableName(item, newName) ? folder.url().appending(newName) : std::nullopt;
+    const std::optional<FileUrl> url = isAcceptableName(item, newName) ? folder.url().appending(newName) : std::nullopt;
     if (!url) {
         showFailure(state, QStringLiteral("the name \"%1\" is not a name within its folder").arg(newName));
         return;
@@ -71,8 +66,7 @@ void SimpleRename::execute(const ListWindowState& state, const std::shared_ptr<L
     core->send(ItemsRenamed(std::move(renamed), true));
 }
 
-void announceRenames(const PathRenames& renames)
-{
+void announceRenames(const PathRenames& renames) {
     if (renames.empty()) {
         return;
     }

@@ -92,7 +92,8 @@ const QString& ListMenu::vantrelIdentifier() {
 }
 
 ListMenu::ListMenu(std::shared_ptr<StateStore<GlobalState>> applicationStore, VolumeSource volumes, QObject* parent)
-    : QObject(parent), m_store(std::move(applicationStore)),
+    : QObject(parent),
+      m_store(std::move(applicationStore)),
       m_volumes(volumes ? std::move(volumes) : VolumeSource(&FileSystems::mountedVolumes)) {}
 
 void ListMenu::fill(QMenu* menu) {
@@ -178,7 +179,8 @@ void ListMenu::vantrelItemSelected(QAction* sender) {
         }
     } else {
         LOG_WARNING("vantrel item had no represented object. title={}", sender->text());
-        Reporting::trackEvent(QStringLiteral("Vantrel Item with no paths"), {{QStringLiteral("title"), sender->text()}});
+        Reporting::trackEvent(QStringLiteral("Vantrel Item with no paths"),
+                              {{QStringLiteral("title"), sender->text()}});
         return;
     }
     m_store->run(MenuCommand::list(std::move(list)));
@@ -209,8 +211,9 @@ void ListMenu::rebuildFolderShortcuts(QMenu* menu) {
             LOG_WARNING("volume without a name skipped. path={}", volume.mountLocation.description());
             continue;
         }
-        const QIcon icon = QIcon::fromTheme(volume.isLocal ? QStringLiteral("drive-harddisk") : QStringLiteral("folder-remote"),
-                                            Workspace::icon(mountPoint));
+        const QIcon icon =
+            QIcon::fromTheme(volume.isLocal ? QStringLiteral("drive-harddisk") : QStringLiteral("folder-remote"),
+                             Workspace::icon(mountPoint));
         volumes.push_back({volume.name, sized(icon), volume.mountLocation});
     }
     sortByTitle(volumes);
@@ -235,9 +238,9 @@ void ListMenu::rebuildFolderShortcuts(QMenu* menu) {
         addShortcut(homeMenu, subfolder.title, QIcon(), {subfolder.path});
     }
     connect(homeMenu, &QMenu::aboutToShow, this, [this, homeMenu] { validateItems(homeMenu); });
-    QAction* homeItem = addShortcut(menu, loginName(), sized(QIcon::fromTheme(QStringLiteral("user-home"),
-                                                                         Workspace::icon(home.url().pathBytes()))),
-                                    {home});
+    QAction* homeItem = addShortcut(
+        menu, loginName(),
+        sized(QIcon::fromTheme(QStringLiteral("user-home"), Workspace::icon(home.url().pathBytes()))), {home});
     homeItem->setMenu(homeMenu);
     menu->addSeparator();
 
@@ -254,9 +257,9 @@ void ListMenu::rebuildFolderShortcuts(QMenu* menu) {
     addFolders(QStringLiteral("Application Support"), Place::ApplicationData, folder, false);
     addFolders(QStringLiteral("Caches"), Place::Caches, folder, false);
     if (!existingFolders(StandardFolders::candidates(Place::ContextualMenuItems)).empty()) {
-        addShortcut(menu, QStringLiteral("Contextual Menu Items"), folder,
-                    {FolderShortcut::DeferredList(
-                        [] { return existingFolders(StandardFolders::candidates(Place::ContextualMenuItems)); })});
+        addShortcut(menu, QStringLiteral("Contextual Menu Items"), folder, {FolderShortcut::DeferredList([] {
+                        return existingFolders(StandardFolders::candidates(Place::ContextualMenuItems));
+                    })});
     }
     addFolders(QStringLiteral("Fonts"), Place::Fonts, folder, false);
     addFolders(QStringLiteral("Library"), Place::Library, folder, true);

@@ -25,13 +25,10 @@ private:
     QString m_name;
 };
 
-inline size_t qHash(const Color& color, size_t seed = 0) noexcept {
-    return qHash(color.hex(), seed);
-}
+inline size_t qHash(const Color& color, size_t seed = 0) noexcept { return qHash(color.hex(), seed); }
 
 } // namespace tarrowin
 
-template <>
-struct std::hash<tarrowin::Color> {
+template <> struct std::hash<tarrowin::Color> {
     size_t operator()(const tarrowin::Color& color) const noexcept { return qHash(color); }
 };

@@ -11,8 +11,7 @@ class FilePermissions {
 public:
     constexpr FilePermissions() = default;
     constexpr explicit FilePermissions(qint64 rawValue) : m_rawValue(rawValue) {}
-    constexpr FilePermissions(std::initializer_list<FilePermissions> members)
-    {
+    constexpr FilePermissions(std::initializer_list<FilePermissions> members) {
         for (const FilePermissions member : members)
             m_rawValue |= member.m_rawValue;
     }
@@ -30,16 +29,26 @@ public:
     constexpr qint64 rawValue() const { return m_rawValue; }
     constexpr qint64 mask() const { return m_rawValue; }
 
-    constexpr bool contains(FilePermissions member) const { return (m_rawValue & member.m_rawValue) == member.m_rawValue; }
+    constexpr bool contains(FilePermissions member) const {
+        return (m_rawValue & member.m_rawValue) == member.m_rawValue;
+    }
     constexpr bool isEmpty() const { return m_rawValue == 0; }
     constexpr bool isSubset(FilePermissions other) const { return (m_rawValue & ~other.m_rawValue) == 0; }
     constexpr bool isSuperset(FilePermissions other) const { return other.isSubset(*this); }
     constexpr bool isDisjoint(FilePermissions other) const { return (m_rawValue & other.m_rawValue) == 0; }
 
-    constexpr FilePermissions united(FilePermissions other) const { return FilePermissions(m_rawValue | other.m_rawValue); }
-    constexpr FilePermissions intersected(FilePermissions other) const { return FilePermissions(m_rawValue & other.m_rawValue); }
-    constexpr FilePermissions symmetricDifference(FilePermissions other) const { return FilePermissions(m_rawValue ^ other.m_rawValue); }
-    constexpr FilePermissions subtracting(FilePermissions other) const { return FilePermissions(m_rawValue & ~other.m_rawValue); }
+    constexpr FilePermissions united(FilePermissions other) const {
+        return FilePermissions(m_rawValue | other.m_rawValue);
+    }
+    constexpr FilePermissions intersected(FilePermissions other) const {
+        return FilePermissions(m_rawValue & other.m_rawValue);
+    }
+    constexpr FilePermissions symmetricDifference(FilePermissions other) const {
+        return FilePermissions(m_rawValue ^ other.m_rawValue);
+    }
+    constexpr FilePermissions subtracting(FilePermissions other) const {
+        return FilePermissions(m_rawValue & ~other.m_rawValue);
+    }
     constexpr void insert(FilePermissions member) { m_rawValue |= member.m_rawValue; }
     constexpr void remove(FilePermissions member) { m_rawValue &= ~member.m_rawValue; }
 

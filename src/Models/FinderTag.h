@@ -37,7 +37,6 @@ inline size_t qHash(const FinderTag& tag, size_t seed = 0) noexcept {
 
 } // namespace tarrowin
 
-template <>
-struct std::hash<tarrowin::FinderTag> {
+template <> struct std::hash<tarrowin::FinderTag> {
     size_t operator()(const tarrowin::FinderTag& tag) const noexcept { return qHash(tag); }
 };

@@ -12,8 +12,7 @@ namespace {
 
 // Retries with a larger buffer while the lookup asks for one.
 template <typename Record, typename Lookup, typename NameOf>
-std::optional<QString> lookUp(Lookup lookup, NameOf nameOf)
-{
+std::optional<QString> lookUp(Lookup lookup, NameOf nameOf) {
     QByteArray buffer(1024, '\0');
     for (int attempt = 0; attempt < 8; ++attempt) {
         Record record{};
@@ -32,17 +31,13 @@ std::optional<QString> lookUp(Lookup lookup, NameOf nameOf)
 
 } // namespace
 
-std::optional<QString> AccountNames::userName(uid_t user)
-{
-    return lookUp<passwd>(
-        [user](passwd* record, char* buffer, size_t size, passwd** found) {
-            return ::getpwuid_r(user, record, buffer, size, found);
-        },
-        [](const passwd& record) { return record.pw_name; });
+std::optional<QString> AccountNames::userName(uid_t user) {
+    return lookUp<passwd>([user](passwd* record, char* buffer, size_t size,
+                                 passwd** found) { return ::getpwuid_r(user, record, buffer, size, found); },
+                          [](const passwd& record) { return record.pw_name; });
 }
 
-std::optional<QString> AccountNames::groupName(gid_t group)
-{
+std::optional<QString> AccountNames::groupName(gid_t group) {
     return lookUp<struct group>(
         [group](struct group* record, char* buffer, size_t size, struct group** found) {
             return ::getgrgid_r(group, record, buffer, size, found);

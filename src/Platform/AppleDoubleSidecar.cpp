@@ -34,13 +34,9 @@ const Logger& log() {
     return logger;
 }
 
-quint32 readUInt32(const QByteArray& bytes, qsizetype at) {
-    return qFromBigEndian<quint32>(bytes.constData() + at);
-}
+quint32 readUInt32(const QByteArray& bytes, qsizetype at) { return qFromBigEndian<quint32>(bytes.constData() + at); }
 
-quint16 readUInt16(const QByteArray& bytes, qsizetype at) {
-    return qFromBigEndian<quint16>(bytes.constData() + at);
-}
+quint16 readUInt16(const QByteArray& bytes, qsizetype at) { return qFromBigEndian<quint16>(bytes.constData() + at); }
 
 // Whether [offset, offset + length) lies inside a buffer of `size` bytes, without overflow.
 bool fits(quint64 offset, quint64 length, qsizetype size) {
@@ -52,7 +48,8 @@ std::optional<QByteArray> readRegularFile(const QByteArray& path) {
     int error = 0;
     std::optional<QByteArray> bytes = SmallFile::read(path, largestSidecar, &error);
     if (error == EFBIG) {
-        log().warning(QStringLiteral("AppleDouble sidecar is too large to read. path=[%1]").arg(QString::fromLocal8Bit(path)));
+        log().warning(
+            QStringLiteral("AppleDouble sidecar is too large to read. path=[%1]").arg(QString::fromLocal8Bit(path)));
     }
     return bytes;
 }
@@ -75,7 +72,8 @@ void AppleDoubleSidecar::parseAttributeBlock(quint64 entryOffset, quint64 entryL
     // macOS pads the Finder information by two bytes before the block; other writers may not.
     const quint64 candidates[] = {entryOffset + finderInfoSize + 2, entryOffset + finderInfoSize};
     for (const quint64 start : candidates) {
-        if (!fits(start, attributeHeaderSize, bytes.size()) || start + attributeHeaderSize > entryOffset + entryLength) {
+        if (!fits(start, attributeHeaderSize, bytes.size()) ||
+            start + attributeHeaderSize > entryOffset + entryLength) {
             continue;
         }
         const auto at = static_cast<qsizetype>(start);
@@ -87,9 +85,8 @@ void AppleDoubleSidecar::parseAttributeBlock(quint64 entryOffset, quint64 entryL
         for (quint16 index = 0; index < count; ++index) {
             position = (position + 3) & ~quint64{3};
             if (!fits(position, attributeEntryFixedSize, bytes.size())) {
-                log().warning(QStringLiteral("AppleDouble attribute table ends early. count=%1 index=%2")
-                                  .arg(count)
-                                  .arg(index));
+                log().warning(
+                    QStringLiteral("AppleDouble attribute table ends early. count=%1 index=%2").arg(count).arg(index));
                 break;
             }
             const auto entry = static_cast<qsizetype>(position);

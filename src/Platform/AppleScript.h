@@ -18,7 +18,13 @@ namespace tarrowin {
 // Any other text fails to compile.
 class AppleScript {
 public:
-    enum class Action { ShowInformationWindow, CountItemsInTrash, EmptyTrashWithWarning, QuitFileManager, RestartFileManager };
+    enum class Action {
+        ShowInformationWindow,
+        CountItemsInTrash,
+        EmptyTrashWithWarning,
+        QuitFileManager,
+        RestartFileManager
+    };
 
     struct Alert {
         QString message;

@@ -14,9 +14,7 @@ namespace tarrowin {
 namespace {
 
 // Reads every entry but "." and ".." and closes the listing; the error when reading stopped early.
-template <class Take>
-std::optional<FileSystemError> readEntries(DIR* directory, const QByteArray& path, Take take)
-{
+template <class Take> std::optional<FileSystemError> readEntries(DIR* directory, const QByteArray& path, Take take) {
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(directory);
@@ -35,8 +33,7 @@ std::optional<FileSystemError> readEntries(DIR* directory, const QByteArray& pat
 
 } // namespace
 
-std::variant<QList<DirectoryEntry>, FileSystemError> DirectoryListing::list(const QByteArray& folder)
-{
+std::variant<QList<DirectoryEntry>, FileSystemError> DirectoryListing::list(const QByteArray& folder) {
     DIR* directory = ::opendir(folder.constData());
     if (directory == nullptr)
         return FileSystemError::fromErrno(errno, QString::fromUtf8(folder));
@@ -55,8 +52,7 @@ std::variant<QList<DirectoryEntry>, FileSystemError> DirectoryListing::list(cons
     return entries;
 }
 
-std::variant<QList<QByteArray>, FileSystemError> DirectoryListing::names(int folder, const QByteArray& path)
-{
+std::variant<QList<QByteArray>, FileSystemError> DirectoryListing::names(int folder, const QByteArray& path) {
     // A listing of its own: the caller's descriptor keeps its position and stays open.
     const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* directory = listing < 0 ? nullptr : ::fdopendir(listing);
@@ -67,7 +63,8 @@ std::variant<QList<QByteArray>, FileSystemError> DirectoryListing::names(int fol
         return FileSystemError::fromErrno(error, QString::fromUtf8(path));
     }
     QList<QByteArray> names;
-    auto failure = readEntries(directory, path, [&names](const dirent&, const QByteArray& name) { names.append(name); });
+    auto failure =
+        readEntries(directory, path, [&names](const dirent&, const QByteArray& name) { names.append(name); });
     if (failure)
         return *failure;
     return names;

@@ -8,8 +8,7 @@
 
 namespace tarrowin {
 
-QByteArray ExtendedAttributes::systemName(const QString& name)
-{
+QByteArray ExtendedAttributes::systemName(const QString& name) {
     const QByteArray bytes = name.toUtf8();
     for (const char* space : {"user.", "trusted.", "security.", "system."}) {
         if (bytes.startsWith(space))
@@ -18,8 +17,7 @@ QByteArray ExtendedAttributes::systemName(const QString& name)
     return "user." + bytes;
 }
 
-QByteArray ExtendedAttributes::read(const QByteArray& path, const QString& name)
-{
+QByteArray ExtendedAttributes::read(const QByteArray& path, const QString& name) {
     const QByteArray attribute = systemName(name);
     // The value may grow between the probe and the read: probe again then.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -27,7 +25,8 @@ QByteArray ExtendedAttributes::read(const QByteArray& path, const QString& name)
         if (size < 0)
             throw FileSystemError::fromErrno(errno);
         QByteArray value(size, '\0');
-        const ssize_t got = ::getxattr(path.constData(), attribute.constData(), value.data(), static_cast<size_t>(size));
+        const ssize_t got =
+            ::getxattr(path.constData(), attribute.constData(), value.data(), static_cast<size_t>(size));
         if (got >= 0) {
             value.truncate(got);
             return value;
@@ -38,25 +37,22 @@ QByteArray ExtendedAttributes::read(const QByteArray& path, const QString& name)
     throw FileSystemError::fromErrno(ERANGE);
 }
 
-void ExtendedAttributes::write(const QByteArray& path, const QString& name, const QByteArray& value)
-{
+void ExtendedAttributes::write(const QByteArray& path, const QString& name, const QByteArray& value) {
     if (auto refused = PathBytes::refusedPath(path))
         throw *refused;
-    if (::setxattr(path.constData(), systemName(name).constData(), value.constData(),
-                   static_cast<size_t>(value.size()), 0) != 0)
+    if (::setxattr(path.constData(), systemName(name).constData(), value.constData(), static_cast<size_t>(value.size()),
+                   0) != 0)
         throw FileSystemError::fromErrno(errno);
 }
 
-void ExtendedAttributes::remove(const QByteArray& path, const QString& name)
-{
+void ExtendedAttributes::remove(const QByteArray& path, const QString& name) {
     if (auto refused = PathBytes::refusedPath(path))
         throw *refused;
     if (::removexattr(path.constData(), systemName(name).constData()) != 0)
         throw FileSystemError::fromErrno(errno);
 }
 
-std::optional<QByteArray> ExtendedAttributes::readWithSidecar(const QByteArray& path, const QString& name)
-{
+std::optional<QByteArray> ExtendedAttributes::readWithSidecar(const QByteArray& path, const QString& name) {
     return ItemAttributeReader(path).read(name);
 }
 

@@ -12,15 +12,13 @@ namespace tarrowin {
 
 namespace {
 
-std::optional<QString> describe(const QMimeType& type)
-{
+std::optional<QString> describe(const QMimeType& type) {
     if (!type.isValid() || type.isDefault() || type.comment().isEmpty())
         return std::nullopt;
     return type.comment();
 }
 
-const char* inodeTypeOf(mode_t mode)
-{
+const char* inodeTypeOf(mode_t mode) {
     if (S_ISDIR(mode))
         return "inode/directory";
     if (S_ISLNK(mode))
@@ -38,8 +36,7 @@ const char* inodeTypeOf(mode_t mode)
 
 } // namespace
 
-std::optional<QString> FileKinds::kind(const QByteArray& path, mode_t mode)
-{
+std::optional<QString> FileKinds::kind(const QByteArray& path, mode_t mode) {
     static const QMimeDatabase database;
     if (const char* inodeType = inodeTypeOf(mode))
         return describe(database.mimeTypeForName(QString::fromLatin1(inodeType)));
@@ -59,19 +56,18 @@ std::optional<QString> FileKinds::kind(const QByteArray& path, mode_t mode)
     return result;
 }
 
-bool FileKinds::hasBundleExtension(const QByteArray& name)
-{
-    static const QSet<QByteArray> extensions{"app", "bundle", "framework", "plugin", "kext", "pkg", "mpkg",
-        "rtfd", "xcodeproj", "xcworkspace", "playground", "component", "prefpane", "qlgenerator", "mdimporter",
-        "saver", "wdgt", "xpc", "appex", "dsym", "photoslibrary", "fcpbundle", "logicx", "band"};
+bool FileKinds::hasBundleExtension(const QByteArray& name) {
+    static const QSet<QByteArray> extensions{
+        "app",       "bundle",      "framework",  "plugin",    "kext",          "pkg",         "mpkg",       "rtfd",
+        "xcodeproj", "xcworkspace", "playground", "component", "prefpane",      "qlgenerator", "mdimporter", "saver",
+        "wdgt",      "xpc",         "appex",      "dsym",      "photoslibrary", "fcpbundle",   "logicx",     "band"};
     const qsizetype dot = name.lastIndexOf('.');
     if (dot <= 0)
         return false;
     return extensions.contains(name.mid(dot + 1).toLower());
 }
 
-bool FileKinds::isPackage(const QByteArray& path, bool isDirectory, bool hasBundleFlag)
-{
+bool FileKinds::isPackage(const QByteArray& path, bool isDirectory, bool hasBundleFlag) {
     if (!isDirectory)
         return false;
     QByteArray trimmed = path;

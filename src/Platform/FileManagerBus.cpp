@@ -46,8 +46,8 @@ std::optional<QString> callWithUris(const QString& method, const QList<QByteArra
         }
         uris.append(FileManagerBus::fileUri(path));
     }
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(FileManagerBus::serviceName(), objectPath(), FileManagerBus::serviceName(), method);
+    QDBusMessage message = QDBusMessage::createMethodCall(FileManagerBus::serviceName(), objectPath(),
+                                                          FileManagerBus::serviceName(), method);
     message << uris << QString();
     const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, callTimeoutMilliseconds);
     if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -167,8 +167,7 @@ std::optional<QString> FileManagerBus::launch() {
     if (auto error = notConnected()) {
         return error;
     }
-    const QDBusReply<void> reply =
-        QDBusConnection::sessionBus().interface()->startService(serviceName());
+    const QDBusReply<void> reply = QDBusConnection::sessionBus().interface()->startService(serviceName());
     if (!reply.isValid()) {
         return QStringLiteral("%1: %2").arg(reply.error().name(), reply.error().message());
     }

@@ -5,12 +5,9 @@
 namespace tarrowin {
 
 FileSystemError::FileSystemError(int code, QString description)
-    : m_code(code), m_description(std::move(description)), m_what(m_description.toStdString())
-{
-}
+    : m_code(code), m_description(std::move(description)), m_what(m_description.toStdString()) {}
 
-FileSystemError FileSystemError::fromErrno(int code, const QString& path)
-{
+FileSystemError FileSystemError::fromErrno(int code, const QString& path) {
     char buffer[256] = {};
     // The GNU strerror_r returns the text, which need not be in the buffer.
     const QString text = QString::fromLocal8Bit(::strerror_r(code, buffer, sizeof buffer));

@@ -14,12 +14,10 @@ struct FileTime {
     qint64 seconds = 0;
     qint32 nanoseconds = 0; // 0 ... 999,999,999
 
-    static FileTime fromTimespec(const timespec& time)
-    {
+    static FileTime fromTimespec(const timespec& time) {
         return {static_cast<qint64>(time.tv_sec), static_cast<qint32>(time.tv_nsec)};
     }
-    timespec toTimespec() const
-    {
+    timespec toTimespec() const {
         timespec time{};
         time.tv_sec = static_cast<time_t>(seconds);
         time.tv_nsec = nanoseconds;
@@ -27,8 +25,7 @@ struct FileTime {
     }
 
     // Dates shown and edited by the user carry milliseconds.
-    static FileTime fromDateTime(const QDateTime& date)
-    {
+    static FileTime fromDateTime(const QDateTime& date) {
         const qint64 milliseconds = date.toMSecsSinceEpoch();
         qint64 wholeSeconds = milliseconds / 1000;
         qint64 rest = milliseconds % 1000;
@@ -38,10 +35,7 @@ struct FileTime {
         }
         return {wholeSeconds, static_cast<qint32>(rest * 1000000)};
     }
-    QDateTime toDateTime() const
-    {
-        return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanoseconds / 1000000);
-    }
+    QDateTime toDateTime() const { return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanoseconds / 1000000); }
 
     friend auto operator<=>(const FileTime&, const FileTime&) = default;
     friend bool operator==(const FileTime&, const FileTime&) = default;

@@ -79,7 +79,6 @@ inline size_t qHash(const FileUrl& url, size_t seed = 0) noexcept { return qHash
 
 } // namespace tarrowin
 
-template <>
-struct std::hash<tarrowin::FileUrl> {
+template <> struct std::hash<tarrowin::FileUrl> {
     size_t operator()(const tarrowin::FileUrl& url) const noexcept { return qHash(url.bytes()); }
 };

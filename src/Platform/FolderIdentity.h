@@ -13,8 +13,7 @@ struct FolderIdentity {
     friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
 };
 
-inline size_t qHash(const FolderIdentity& identity, size_t seed = 0) noexcept
-{
+inline size_t qHash(const FolderIdentity& identity, size_t seed = 0) noexcept {
     return qHashMulti(seed, static_cast<quint64>(identity.device), static_cast<quint64>(identity.inode));
 }
 

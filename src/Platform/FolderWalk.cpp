@@ -31,8 +31,7 @@ namespace {
 
 constexpr const char* resourceForkAttribute = "user.com.apple.ResourceFork";
 
-bool isDotOrDotDot(const char* name)
-{
+bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
@@ -48,8 +47,7 @@ struct AttributeArguments {
 };
 std::atomic<bool> haveGetxattrat{true};
 
-ssize_t attributeSizeAt(int folderDescriptor, const char* name)
-{
+ssize_t attributeSizeAt(int folderDescriptor, const char* name) {
     if (!haveGetxattrat.load(std::memory_order_relaxed))
         return -2;
     AttributeArguments arguments;
@@ -62,15 +60,11 @@ ssize_t attributeSizeAt(int folderDescriptor, const char* name)
     return size;
 }
 
-bool isShortOfDescriptors(int error)
-{
-    return error == EMFILE || error == ENFILE;
-}
+bool isShortOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 // The size of a file's fork, 0 for none; -1 when it could not be read for want of a descriptor, which would
 // leave a fork out of the total.
-qint64 resourceForkSize(const std::string& folderPath, int folderDescriptor, const char* name)
-{
+qint64 resourceForkSize(const std::string& folderPath, int folderDescriptor, const char* name) {
     ssize_t size = attributeSizeAt(folderDescriptor, name);
     if (size != -2)
         return size > 0 ? size : 0;
@@ -82,7 +76,8 @@ qint64 resourceForkSize(const std::string& folderPath, int folderDescriptor, con
         std::strcpy(path + folderPath.size() + 1, name);
         size = ::lgetxattr(path, resourceForkAttribute, nullptr, 0);
     } else {
-        const int descriptor = ::openat(folderDescriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int descriptor =
+            ::openat(folderDescriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor < 0 && isShortOfDescriptors(errno))
             return -1;
         if (descriptor >= 0) {
@@ -94,8 +89,7 @@ qint64 resourceForkSize(const std::string& folderPath, int folderDescriptor, con
 }
 
 // Failures of a folder met on the way that pass it over, as the walk of a folder one may not read must.
-bool passesOver(int error)
-{
+bool passesOver(int error) {
     return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR || error == ELOOP;
 }
 
@@ -103,8 +97,7 @@ class Walker {
 public:
     Walker(FolderWalk::Measure measure, bool recursing) : m_measure(measure), m_recursing(recursing) {}
 
-    std::optional<FolderWalk::Totals> run(const QByteArray& folder)
-    {
+    std::optional<FolderWalk::Totals> run(const QByteArray& folder) {
         const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (descriptor < 0)
             return fail(folder, errno);
@@ -144,16 +137,14 @@ private:
         size_t next = 0;
     };
 
-    std::optional<FolderWalk::Totals> fail(const QByteArray& folder, int error)
-    {
+    std::optional<FolderWalk::Totals> fail(const QByteArray& folder, int error) {
         LOG_WARNING("folder walk did not finish. folder=[{}] error={}", QString::fromUtf8(folder),
                     QString::fromLocal8Bit(std::strerror(error)));
         return std::nullopt;
     }
 
     // Goes one folder deeper, or back up when the deepest level is done. False when the walk cannot go on.
-    bool step()
-    {
+    bool step() {
         Level& top = m_levels.back();
         if (top.next == top.subfolders.size()) {
             // Going up through levels closed for the budget: each is opened again from the one below it, so
@@ -195,15 +186,13 @@ private:
         return readLevel(m_levels.back());
     }
 
-    static int openFolder(int parent, const char* name)
-    {
+    static int openFolder(int parent, const char* name) {
         return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
 
     // Keeps a descriptor free for the next folder: closes the shallowest open level but the root and the
     // deepest, which the next folder is opened from.
-    void makeRoom()
-    {
+    void makeRoom() {
         for (size_t index = 1; m_open >= FolderWalk::descriptorBudget && index + 1 < m_levels.size(); ++index) {
             if (m_levels[index].descriptor >= 0) {
                 ::close(m_levels[index].descriptor);
@@ -213,8 +202,7 @@ private:
         }
     }
 
-    void closeAllBut(size_t keep)
-    {
+    void closeAllBut(size_t keep) {
         for (size_t index = 1; index < m_levels.size(); ++index) {
             if (index != keep && m_levels[index].descriptor >= 0) {
                 ::close(m_levels[index].descriptor);
@@ -226,8 +214,7 @@ private:
 
     // Opens a closed level again as ".." of the open level below it; when that is not the folder the walk went
     // through, the level stays closed and is opened from above when it is needed.
-    void reopenFromBelow(size_t index)
-    {
+    void reopenFromBelow(size_t index) {
         const int descriptor = ::openat(m_levels[index + 1].descriptor, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (descriptor < 0)
             return;
@@ -243,8 +230,7 @@ private:
 
     // Opens a closed level again from the nearest open level above it, name by name, and checks that each
     // folder is still the one the walk went through. The levels opened on the way are closed again.
-    bool reopen(size_t index)
-    {
+    bool reopen(size_t index) {
         size_t from = index;
         while (m_levels[from].descriptor < 0)
             --from;
@@ -278,8 +264,7 @@ private:
 
     // Counts the level's entries and keeps the names of the folders to go into. Sizes are read after the
     // listing, on a few threads while the level is open, and counted in the listing's order.
-    bool readLevel(Level& level)
-    {
+    bool readLevel(Level& level) {
         const bool sizes = m_measure == FolderWalk::Measure::sizes;
         if (sizes) {
             m_entries.clear();
@@ -328,14 +313,16 @@ private:
 
     // Reads what the measure needs of one entry; safe on several threads at once, as it changes nothing of
     // the walk's.
-    Examined examine(int folder, const char* name, unsigned char type) const
-    {
+    Examined examine(int folder, const char* name, unsigned char type) const {
         Examined examined{type, false, 0};
         if (m_measure == FolderWalk::Measure::sizes || type == DT_UNKNOWN) {
             struct stat status {};
             if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
                 return {}; // gone since the listing
-            examined.type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : S_ISREG(status.st_mode) ? DT_REG : DT_CHR;
+            examined.type = S_ISDIR(status.st_mode)   ? DT_DIR
+                            : S_ISLNK(status.st_mode) ? DT_LNK
+                            : S_ISREG(status.st_mode) ? DT_REG
+                                                      : DT_CHR;
             if (m_measure == FolderWalk::Measure::sizes && (examined.type == DT_REG || examined.type == DT_LNK))
                 examined.size = status.st_size;
             // Only a regular file can hold a fork.
@@ -353,8 +340,7 @@ private:
         return examined;
     }
 
-    void tally(Level& level, const char* name, const Examined& examined)
-    {
+    void tally(Level& level, const char* name, const Examined& examined) {
         if (examined.type == DT_UNKNOWN)
             return;
         m_totals.size += examined.size;
@@ -375,8 +361,7 @@ private:
 
     // A status and a fork read per entry are most of a total's time: a level big enough to share is examined
     // on the workers as well, which read only the open level's descriptor and the path of the level.
-    bool examineEntries(Level& level)
-    {
+    bool examineEntries(Level& level) {
         constexpr size_t rangeSize = 32;
         m_examined.resize(m_entries.size());
         const auto work = [this, &level](size_t begin, size_t end) {
@@ -408,8 +393,7 @@ private:
         return true;
     }
 
-    static int workerCount()
-    {
+    static int workerCount() {
         static const int count = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3);
         return count;
     }
@@ -436,14 +420,12 @@ std::function<void(const QByteArray&)> walkStartedHook;
 
 } // namespace
 
-std::optional<FolderWalk::Totals> FolderWalk::walk(const QByteArray& folder, Measure measure, bool recursing)
-{
+std::optional<FolderWalk::Totals> FolderWalk::walk(const QByteArray& folder, Measure measure, bool recursing) {
     Walker walker(measure, recursing);
     return walker.run(folder);
 }
 
-std::optional<qint64> FolderWalk::totalSize(const QByteArray& folder)
-{
+std::optional<qint64> FolderWalk::totalSize(const QByteArray& folder) {
     std::promise<std::optional<qint64>> promise;
     std::shared_future<std::optional<qint64>> underWay;
     std::function<void(const QByteArray&)> hook;
@@ -470,13 +452,9 @@ std::optional<qint64> FolderWalk::totalSize(const QByteArray& folder)
     return total;
 }
 
-void FolderWalk::setForksReadByPathForTesting(bool byPath)
-{
-    haveGetxattrat = !byPath;
-}
+void FolderWalk::setForksReadByPathForTesting(bool byPath) { haveGetxattrat = !byPath; }
 
-void FolderWalk::setWalkStartedHookForTesting(std::function<void(const QByteArray&)> hook)
-{
+void FolderWalk::setWalkStartedHookForTesting(std::function<void(const QByteArray&)> hook) {
     const std::lock_guard lock(walksMutex);
     walkStartedHook = std::move(hook);
 }

@@ -97,8 +97,8 @@ private:
 enum class Creating { no, yes };
 enum class Access { ownerOnly, any };
 
-OpenFolder openPrivateFolder(int parent, const QByteArray& name, const QByteArray& path, Creating create,
-                             Access access, QString& error) {
+OpenFolder openPrivateFolder(int parent, const QByteArray& name, const QByteArray& path, Creating create, Access access,
+                             QString& error) {
     if (create == Creating::yes && ::mkdirat(parent, name.constData(), 0700) != 0 && errno != EEXIST) {
         error = errorText(QStringLiteral("cannot create trash folder"), path, errno);
         return OpenFolder();
@@ -137,8 +137,8 @@ OpenFolder openHomeTrash(const QByteArray& homeTrash, Creating create, QString& 
         error = errorText(QStringLiteral("cannot open trash folder"), homeTrash, errno);
         return OpenFolder();
     }
-    return openPrivateFolder(data.get(), homeTrash.mid(homeTrash.lastIndexOf('/') + 1), homeTrash, create,
-                             Access::any, error);
+    return openPrivateFolder(data.get(), homeTrash.mid(homeTrash.lastIndexOf('/') + 1), homeTrash, create, Access::any,
+                             error);
 }
 
 OpenFolder openVolumeTop(const QByteArray& top, QString& error) {
@@ -322,7 +322,8 @@ FreedesktopTrash::Outcome FreedesktopTrash::moveToTrash(const QByteArray& givenP
     const QByteArray path = withoutTrailingSlashes(givenPath);
     struct stat item {};
     if (!path.startsWith('/') || ::lstat(path.constData(), &item) != 0) {
-        outcome.error = errorText(QStringLiteral("cannot move to the trash"), path, path.startsWith('/') ? errno : EINVAL);
+        outcome.error =
+            errorText(QStringLiteral("cannot move to the trash"), path, path.startsWith('/') ? errno : EINVAL);
         return outcome;
     }
     const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
@@ -385,7 +386,8 @@ FreedesktopTrash::Outcome FreedesktopTrash::moveToTrash(const QByteArray& givenP
             outcome.error = errorText(QStringLiteral("cannot write trash information"), infoPath, writeError);
             return outcome;
         }
-        if (::renameat2(AT_FDCWD, path.constData(), filesFolder.get(), trashedName.constData(), RENAME_NOREPLACE) == 0) {
+        if (::renameat2(AT_FDCWD, path.constData(), filesFolder.get(), trashedName.constData(), RENAME_NOREPLACE) ==
+            0) {
             outcome.trashedPath = joined(files, trashedName);
             return outcome;
         }

@@ -19,8 +19,7 @@ namespace tarrowin {
 
 namespace {
 
-QByteArray listPath(const QByteArray& folder)
-{
+QByteArray listPath(const QByteArray& folder) {
     return (folder.endsWith('/') ? folder : folder + '/') + HiddenFlag::listName;
 }
 
@@ -31,8 +30,7 @@ constexpr unsigned newListMode = 0644;
 
 // The file as it stands; a missing file is empty. Anything but a regular file of at most `largestList` bytes,
 // or a failed read, sets `error`. `mode` takes the permissions of the list read, or those of a new list.
-QByteArray readList(const QByteArray& folder, int* error, unsigned* mode = nullptr)
-{
+QByteArray readList(const QByteArray& folder, int* error, unsigned* mode = nullptr) {
     unsigned permissions = newListMode;
     const std::optional<QByteArray> contents = SmallFile::read(listPath(folder), largestList, error, &permissions);
     if (*error == ENOENT)
@@ -43,18 +41,17 @@ QByteArray readList(const QByteArray& folder, int* error, unsigned* mode = nullp
 }
 
 // A line's name: a line ending in CR LF names what comes before the CR.
-QByteArray nameOfLine(QByteArray line)
-{
+QByteArray nameOfLine(QByteArray line) {
     if (line.endsWith('\r'))
         line.chop(1);
     return line;
 }
 
-void writeAll(int descriptor, const QByteArray& bytes, const QByteArray& path)
-{
+void writeAll(int descriptor, const QByteArray& bytes, const QByteArray& path) {
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t put = ::write(descriptor, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        const ssize_t put =
+            ::write(descriptor, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
         if (put < 0 && errno == EINTR)
             continue;
         if (put < 0)
@@ -66,8 +63,7 @@ void writeAll(int descriptor, const QByteArray& bytes, const QByteArray& path)
 // Writes a temporary file beside the list and renames it over the list, so a reader sees the old or the
 // new list and never a part of one. The mode is that of the list as it was read: looked up again by its name,
 // it could be that of whatever a link planted since points at.
-void replaceList(const QByteArray& folder, const QByteArray& contents, mode_t mode)
-{
+void replaceList(const QByteArray& folder, const QByteArray& contents, mode_t mode) {
     const QByteArray target = listPath(folder);
     QByteArray temporary;
     int descriptor = -1;
@@ -97,13 +93,9 @@ void replaceList(const QByteArray& folder, const QByteArray& contents, mode_t mo
 
 } // namespace
 
-bool HiddenFlag::isDotName(const QByteArray& name)
-{
-    return name.startsWith('.');
-}
+bool HiddenFlag::isDotName(const QByteArray& name) { return name.startsWith('.'); }
 
-QList<QByteArray> HiddenFlag::parseList(const QByteArray& bytes)
-{
+QList<QByteArray> HiddenFlag::parseList(const QByteArray& bytes) {
     QList<QByteArray> names;
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -118,8 +110,7 @@ QList<QByteArray> HiddenFlag::parseList(const QByteArray& bytes)
     return names;
 }
 
-QList<QByteArray> HiddenFlag::listedNames(const QByteArray& folder)
-{
+QList<QByteArray> HiddenFlag::listedNames(const QByteArray& folder) {
     int error = 0;
     const QByteArray contents = readList(folder, &error);
     if (error != 0) {
@@ -130,21 +121,18 @@ QList<QByteArray> HiddenFlag::listedNames(const QByteArray& folder)
     return parseList(contents);
 }
 
-bool HiddenFlag::isListed(const QByteArray& itemPath)
-{
+bool HiddenFlag::isListed(const QByteArray& itemPath) {
     const QByteArray path = PathBytes::withoutTrailingSlashes(itemPath);
     if (path == "/")
         return false;
     return listedNames(PathBytes::folderOf(path)).contains(PathBytes::nameOf(path));
 }
 
-bool HiddenFlag::isHidden(const QByteArray& itemPath)
-{
+bool HiddenFlag::isHidden(const QByteArray& itemPath) {
     return isDotName(PathBytes::nameOf(PathBytes::withoutTrailingSlashes(itemPath))) || isListed(itemPath);
 }
 
-bool HiddenFlag::setListed(const QByteArray& itemPath, bool listed)
-{
+bool HiddenFlag::setListed(const QByteArray& itemPath, bool listed) {
     const QByteArray path = PathBytes::withoutTrailingSlashes(itemPath);
     const QByteArray name = PathBytes::nameOf(path);
     if (path == "/" || name.isEmpty())
@@ -155,8 +143,9 @@ bool HiddenFlag::setListed(const QByteArray& itemPath, bool listed)
     if (listed && isDotName(name))
         return false;
     if (listed && (name.contains('\n') || name.endsWith('\r')))
-        throw FileSystemError(EINVAL, QStringLiteral("“%1” holds a line break and cannot be listed as hidden.")
-                                          .arg(QString::fromUtf8(name)));
+        throw FileSystemError(
+            EINVAL,
+            QStringLiteral("“%1” holds a line break and cannot be listed as hidden.").arg(QString::fromUtf8(name)));
     const QByteArray folder = PathBytes::folderOf(path);
     int error = 0;
     unsigned mode = newListMode;

@@ -7,8 +7,7 @@
 
 namespace tarrowin {
 
-void prepareIconThemes()
-{
+void prepareIconThemes() {
     static const bool prepared = [] {
         if (QIcon::themeName().isEmpty()) {
             QIcon::setThemeName(QStringLiteral("hicolor"));

@@ -8,8 +8,7 @@ namespace tarrowin {
 
 ItemAttributeReader::ItemAttributeReader(QByteArray itemPath) : m_itemPath(std::move(itemPath)) {}
 
-std::optional<QByteArray> ItemAttributeReader::read(const QString& name)
-{
+std::optional<QByteArray> ItemAttributeReader::read(const QString& name) {
     try {
         return ExtendedAttributes::read(m_itemPath, name);
     } catch (const FileSystemError& error) {
@@ -20,8 +19,7 @@ std::optional<QByteArray> ItemAttributeReader::read(const QString& name)
     }
 }
 
-std::optional<QByteArray> ItemAttributeReader::sidecarValue(const QByteArray& name)
-{
+std::optional<QByteArray> ItemAttributeReader::sidecarValue(const QByteArray& name) {
     if (!m_sidecarRead) {
         m_sidecarRead = true;
         m_sidecar = AppleDoubleSidecar::read(m_itemPath);

@@ -24,18 +24,11 @@ namespace tarrowin {
 
 namespace {
 
-QString shown(const QByteArray& path)
-{
-    return QString::fromUtf8(path);
-}
+QString shown(const QByteArray& path) { return QString::fromUtf8(path); }
 
-FileSystemError errorAt(int code, const QByteArray& path)
-{
-    return FileSystemError::fromErrno(code, shown(path));
-}
+FileSystemError errorAt(int code, const QByteArray& path) { return FileSystemError::fromErrno(code, shown(path)); }
 
-std::optional<QByteArray> realPath(const QByteArray& path)
-{
+std::optional<QByteArray> realPath(const QByteArray& path) {
     char* resolved = ::realpath(path.constData(), nullptr);
     if (resolved == nullptr)
         return std::nullopt;
@@ -44,19 +37,16 @@ std::optional<QByteArray> realPath(const QByteArray& path)
     return result;
 }
 
-bool exists(const QByteArray& path)
-{
+bool exists(const QByteArray& path) {
     struct stat status {};
     return ::lstat(path.constData(), &status) == 0;
 }
 
-bool isInside(const QByteArray& path, const QByteArray& folder)
-{
+bool isInside(const QByteArray& path, const QByteArray& folder) {
     return path == folder || path.startsWith(folder == "/" ? folder : folder + '/');
 }
 
-std::optional<FileSystemError> copyContents(int from, int to, const QByteArray& toPath)
-{
+std::optional<FileSystemError> copyContents(int from, int to, const QByteArray& toPath) {
     for (;;) {
         const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
         if (copied == 0)
@@ -94,8 +84,7 @@ std::optional<FileSystemError> copyContents(int from, int to, const QByteArray& 
 }
 
 // The process's file mode creation mask, read without changing it (umask() would, for every thread).
-mode_t currentUmask()
-{
+mode_t currentUmask() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : status.readAll().split('\n')) {
@@ -122,8 +111,7 @@ struct Copied {
     TreeRemoval::Item made;
 };
 
-TreeRemoval::Item identified(const QByteArray& name, const struct stat& status)
-{
+TreeRemoval::Item identified(const QByteArray& name, const struct stat& status) {
     TreeRemoval::Item item;
     item.name = name;
     item.device = status.st_dev;
@@ -132,16 +120,14 @@ TreeRemoval::Item identified(const QByteArray& name, const struct stat& status)
     return item;
 }
 
-FileSystemError replacedAt(const QByteArray& path)
-{
+FileSystemError replacedAt(const QByteArray& path) {
     return FileSystemError(ESTALE, QStringLiteral("“%1” was replaced while it was being copied.").arg(shown(path)));
 }
 
 // A copy the user now owns keeps the set-user-ID and set-group-ID bits only when it keeps the original's
 // owner and group too, as a preserving copy does; its other modes then follow the mask, as for any item the
 // user makes.
-mode_t copiedMode(const struct stat& source, const struct stat& made, const Copying& copying)
-{
+mode_t copiedMode(const struct stat& source, const struct stat& made, const Copying& copying) {
     if (source.st_uid == made.st_uid && source.st_gid == made.st_gid)
         return source.st_mode & 07777;
     return source.st_mode & 07777 & ~(S_ISUID | S_ISGID) & ~copying.umask;
@@ -149,8 +135,7 @@ mode_t copiedMode(const struct stat& source, const struct stat& made, const Copy
 
 // Last, so that neither the contents written nor a mode without write access get in the way.
 std::optional<FileSystemError> applyModeAndTimes(int target, const struct stat& source, const struct stat& made,
-                                                 const QByteArray& to, const Copying& copying)
-{
+                                                 const QByteArray& to, const Copying& copying) {
     if (::fchmod(target, copiedMode(source, made, copying)) != 0)
         return errorAt(errno, to);
     const timespec times[2] = {source.st_atim, source.st_mtim};
@@ -162,8 +147,7 @@ std::optional<FileSystemError> applyModeAndTimes(int target, const struct stat& 
 // Opens the item `name` of the folder as what it was listed as, without following a link and without
 // waiting on a FIFO that took its place; -1 with the error set otherwise.
 int openListed(int folder, const QByteArray& name, const struct stat& listed, int flags, const QByteArray& path,
-               std::optional<FileSystemError>& failure)
-{
+               std::optional<FileSystemError>& failure) {
     const int descriptor = ::openat(folder, name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         failure = (errno == ELOOP || errno == ENOTDIR) ? replacedAt(path) : errorAt(errno, path);
@@ -185,14 +169,13 @@ std::optional<FileSystemError> copyEntry(int fromFolder, const QByteArray& fromF
 
 std::optional<FileSystemError> copyFile(int fromFolder, const QByteArray& from, const QByteArray& name, int toFolder,
                                         const QByteArray& to, const QByteArray& toName, const struct stat& status,
-                                        Copied& copied, const Copying& copying)
-{
+                                        Copied& copied, const Copying& copying) {
     std::optional<FileSystemError> failure;
     const int source = openListed(fromFolder, name, status, O_RDONLY, from, failure);
     if (source < 0)
         return failure;
-    const int target = ::openat(toFolder, toName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                0600);
+    const int target =
+        ::openat(toFolder, toName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (target < 0) {
         const int error = errno;
         ::close(source);
@@ -217,8 +200,7 @@ std::optional<FileSystemError> copyFile(int fromFolder, const QByteArray& from, 
 
 // Makes an item that is not opened (a link, a FIFO, a socket) and sets its times.
 std::optional<FileSystemError> identifyMade(int toFolder, const QByteArray& to, const QByteArray& toName,
-                                            const struct stat& status, Copied& copied)
-{
+                                            const struct stat& status, Copied& copied) {
     struct stat made {};
     if (::fstatat(toFolder, toName.constData(), &made, AT_SYMLINK_NOFOLLOW) != 0)
         return errorAt(errno, to);
@@ -231,12 +213,11 @@ std::optional<FileSystemError> identifyMade(int toFolder, const QByteArray& to, 
 
 std::optional<FileSystemError> copyLink(int fromFolder, const QByteArray& from, const QByteArray& name, int toFolder,
                                         const QByteArray& to, const QByteArray& toName, const struct stat& status,
-                                        Copied& copied)
-{
+                                        Copied& copied) {
     QByteArray target(static_cast<qsizetype>(status.st_size > 0 ? status.st_size : 256) + 1, '\0');
     for (;;) {
-        const ssize_t length = ::readlinkat(fromFolder, name.constData(), target.data(),
-                                            static_cast<size_t>(target.size()));
+        const ssize_t length =
+            ::readlinkat(fromFolder, name.constData(), target.data(), static_cast<size_t>(target.size()));
         if (length < 0)
             return errorAt(errno, from);
         if (length < target.size()) {
@@ -250,10 +231,9 @@ std::optional<FileSystemError> copyLink(int fromFolder, const QByteArray& from, 
     return identifyMade(toFolder, to, toName, status, copied);
 }
 
-std::optional<FileSystemError> copyFolder(int fromFolder, const QByteArray& from, const QByteArray& name,
-                                          int toFolder, const QByteArray& to, const QByteArray& toName,
-                                          const struct stat& status, Copied& copied, const Copying& copying)
-{
+std::optional<FileSystemError> copyFolder(int fromFolder, const QByteArray& from, const QByteArray& name, int toFolder,
+                                          const QByteArray& to, const QByteArray& toName, const struct stat& status,
+                                          Copied& copied, const Copying& copying) {
     std::optional<FileSystemError> failure;
     const int source = openListed(fromFolder, name, status, O_RDONLY | O_DIRECTORY, from, failure);
     if (source < 0)
@@ -300,8 +280,7 @@ std::optional<FileSystemError> copyFolder(int fromFolder, const QByteArray& from
 
 std::optional<FileSystemError> copyEntry(int fromFolder, const QByteArray& fromFolderPath, const QByteArray& name,
                                          int toFolder, const QByteArray& toFolderPath, const QByteArray& toName,
-                                         Copied& copied, const Copying& copying)
-{
+                                         Copied& copied, const Copying& copying) {
     const QByteArray from = PathBytes::joined(fromFolderPath, name);
     const QByteArray to = PathBytes::joined(toFolderPath, toName);
     struct stat status {};
@@ -325,8 +304,7 @@ std::optional<FileSystemError> copyEntry(int fromFolder, const QByteArray& fromF
 
 // Opens the folders above both items (as the caller named them) and copies; on a failure removes what the
 // copy made, and only that.
-std::optional<FileSystemError> copyTree(const QByteArray& from, const QByteArray& to, Copied& copied)
-{
+std::optional<FileSystemError> copyTree(const QByteArray& from, const QByteArray& to, Copied& copied) {
     const QByteArray fromFolderPath = PathBytes::folderOf(from);
     const QByteArray toFolderPath = PathBytes::folderOf(to);
     const int fromFolder = ::open(fromFolderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -349,8 +327,7 @@ std::optional<FileSystemError> copyTree(const QByteArray& from, const QByteArray
 
 // Removes what a copy made, and only that: another program may have made the destination between the
 // caller's check and the copy's own exclusive create, and that item is never removed.
-void removeMade(const QByteArray& to, const Copied& copied)
-{
+void removeMade(const QByteArray& to, const Copied& copied) {
     if (copied.made.name.isEmpty())
         return;
     TreeRemoval::Options options;
@@ -359,8 +336,7 @@ void removeMade(const QByteArray& to, const Copied& copied)
         LOG_ERROR("failed to remove partial copy. path=[{}] error={}", shown(to), undo->localizedDescription());
 }
 
-std::optional<FileSystemError> checkedCopy(const QByteArray& from, const QByteArray& to, Copied& copied)
-{
+std::optional<FileSystemError> checkedCopy(const QByteArray& from, const QByteArray& to, Copied& copied) {
     if (auto refused = PathBytes::refusedPath(from))
         return refused;
     if (auto refused = PathBytes::refusedPath(to))
@@ -374,7 +350,8 @@ std::optional<FileSystemError> checkedCopy(const QByteArray& from, const QByteAr
         const std::optional<QByteArray> source = realPath(from);
         const std::optional<QByteArray> targetFolder = realPath(PathBytes::folderOf(to));
         if (source && targetFolder && isInside(PathBytes::joined(*targetFolder, PathBytes::nameOf(to)), *source))
-            return FileSystemError(EINVAL, QStringLiteral("A folder cannot be copied into itself: %1").arg(shown(from)));
+            return FileSystemError(EINVAL,
+                                   QStringLiteral("A folder cannot be copied into itself: %1").arg(shown(from)));
     }
     std::optional<FileSystemError> failure = copyTree(from, to, copied);
     if (failure)
@@ -383,8 +360,7 @@ std::optional<FileSystemError> checkedCopy(const QByteArray& from, const QByteAr
 }
 
 // Two trees match when every item has the same kind, files the same size and links the same target.
-bool sameTree(const QByteArray& a, const QByteArray& b)
-{
+bool sameTree(const QByteArray& a, const QByteArray& b) {
     struct stat first {};
     struct stat second {};
     if (::lstat(a.constData(), &first) != 0 || ::lstat(b.constData(), &second) != 0)
@@ -410,8 +386,7 @@ bool sameTree(const QByteArray& a, const QByteArray& b)
     return true;
 }
 
-int renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
-{
+int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     const int error = errno;
@@ -438,8 +413,7 @@ int renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
 
 // A rename onto a name that differs only in case and reaches the same item on a file system that ignores
 // case: the folder's listing holds the old name but not the new one.
-bool isCaseOnlyRename(const QByteArray& from, const QByteArray& to)
-{
+bool isCaseOnlyRename(const QByteArray& from, const QByteArray& to) {
     if (PathBytes::folderOf(from) != PathBytes::folderOf(to))
         return false;
     const QString oldName = QString::fromUtf8(PathBytes::nameOf(from));
@@ -462,11 +436,11 @@ bool isCaseOnlyRename(const QByteArray& from, const QByteArray& to)
     return true;
 }
 
-std::optional<FileSystemError> renameThroughTemporaryName(const QByteArray& from, const QByteArray& to)
-{
+std::optional<FileSystemError> renameThroughTemporaryName(const QByteArray& from, const QByteArray& to) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QByteArray temporary = PathBytes::joined(PathBytes::folderOf(from), ".tarrowin-rename-" +
-                                            QByteArray::number(QRandomGenerator::global()->generate(), 16));
+        const QByteArray temporary =
+            PathBytes::joined(PathBytes::folderOf(from),
+                              ".tarrowin-rename-" + QByteArray::number(QRandomGenerator::global()->generate(), 16));
         const int first = renameWithoutReplacing(from, temporary);
         if (first == EEXIST)
             continue;
@@ -481,15 +455,14 @@ std::optional<FileSystemError> renameThroughTemporaryName(const QByteArray& from
     return errorAt(EEXIST, to);
 }
 
-FileSystemError lockedAt(const QByteArray& path)
-{
-    return FileSystemError(EPERM, QStringLiteral("“%1” is locked and cannot be removed from its place.").arg(shown(path)));
+FileSystemError lockedAt(const QByteArray& path) {
+    return FileSystemError(EPERM,
+                           QStringLiteral("“%1” is locked and cannot be removed from its place.").arg(shown(path)));
 }
 
 // Whether entries can be removed from the folder: it is writable and searchable, neither immutable nor
 // append-only.
-std::optional<FileSystemError> entriesRemovable(const QByteArray& folder, const FileStatus& status)
-{
+std::optional<FileSystemError> entriesRemovable(const QByteArray& folder, const FileStatus& status) {
     if (status.isImmutable || status.isAppendOnly)
         return lockedAt(folder);
     if (::access(folder.constData(), W_OK | X_OK) != 0)
@@ -499,8 +472,7 @@ std::optional<FileSystemError> entriesRemovable(const QByteArray& folder, const 
 
 // Whether the item and everything in it can be removed, so that a move to another file system does not end
 // with a complete copy and a half-emptied original.
-std::optional<FileSystemError> removable(const QByteArray& path)
-{
+std::optional<FileSystemError> removable(const QByteArray& path) {
     auto read = FileStatus::read(path, false);
     if (auto* error = std::get_if<FileSystemError>(&read))
         return errorAt(error->code(), path);
@@ -521,8 +493,7 @@ std::optional<FileSystemError> removable(const QByteArray& path)
     return std::nullopt;
 }
 
-std::optional<FileSystemError> removableFromItsFolder(const QByteArray& path)
-{
+std::optional<FileSystemError> removableFromItsFolder(const QByteArray& path) {
     const QByteArray folder = PathBytes::folderOf(path);
     auto read = FileStatus::read(folder, true);
     if (auto* error = std::get_if<FileSystemError>(&read))
@@ -533,8 +504,7 @@ std::optional<FileSystemError> removableFromItsFolder(const QByteArray& path)
 }
 
 // Moves across file systems: see ItemOperations::move.
-std::optional<FileSystemError> moveByCopying(const QByteArray& from, const QByteArray& to, QList<QByteArray>& stayed)
-{
+std::optional<FileSystemError> moveByCopying(const QByteArray& from, const QByteArray& to, QList<QByteArray>& stayed) {
     if (auto failure = removableFromItsFolder(from))
         return failure;
     Copied copied;
@@ -554,8 +524,7 @@ std::optional<FileSystemError> moveByCopying(const QByteArray& from, const QByte
     return std::nullopt;
 }
 
-std::optional<FileSystemError> moveItem(const QByteArray& from, const QByteArray& to, QList<QByteArray>& stayed)
-{
+std::optional<FileSystemError> moveItem(const QByteArray& from, const QByteArray& to, QList<QByteArray>& stayed) {
     const int error = renameWithoutReplacing(from, to);
     if (error == 0)
         return std::nullopt;
@@ -568,8 +537,7 @@ std::optional<FileSystemError> moveItem(const QByteArray& from, const QByteArray
 
 // The ".hidden" entry goes with the item: written under the new name, then removed under the old one (kept
 // there when parts of the item stayed at the old place). On a failure nothing of the entry has changed.
-std::optional<FileSystemError> carryHiddenEntry(const QByteArray& from, const QByteArray& to, bool keepOld)
-{
+std::optional<FileSystemError> carryHiddenEntry(const QByteArray& from, const QByteArray& to, bool keepOld) {
     bool added = false;
     try {
         added = HiddenFlag::setListed(to, true);
@@ -590,8 +558,7 @@ std::optional<FileSystemError> carryHiddenEntry(const QByteArray& from, const QB
 } // namespace
 
 std::optional<FileSystemError> ItemOperations::copyUserAttributes(int fromDescriptor, int toDescriptor,
-                                                                  const QByteArray& toPath)
-{
+                                                                  const QByteArray& toPath) {
     QByteArray names;
     for (;;) {
         const ssize_t size = ::flistxattr(fromDescriptor, nullptr, 0);
@@ -632,15 +599,13 @@ std::optional<FileSystemError> ItemOperations::copyUserAttributes(int fromDescri
     return std::nullopt;
 }
 
-std::optional<FileSystemError> ItemOperations::copy(const QByteArray& fromPath, const QByteArray& toPath)
-{
+std::optional<FileSystemError> ItemOperations::copy(const QByteArray& fromPath, const QByteArray& toPath) {
     Copied copied;
     return checkedCopy(PathBytes::withoutTrailingSlashes(fromPath), PathBytes::withoutTrailingSlashes(toPath), copied);
 }
 
 std::optional<FileSystemError> ItemOperations::move(const QByteArray& fromPath, const QByteArray& toPath,
-                                                    QList<QByteArray>* leftBehind)
-{
+                                                    QList<QByteArray>* leftBehind) {
     if (auto refused = PathBytes::refusedPath(fromPath))
         return refused;
     if (auto refused = PathBytes::refusedPath(toPath))
@@ -664,8 +629,7 @@ std::optional<FileSystemError> ItemOperations::move(const QByteArray& fromPath, 
     return std::nullopt;
 }
 
-std::optional<FileSystemError> ItemOperations::createDirectory(const QByteArray& path)
-{
+std::optional<FileSystemError> ItemOperations::createDirectory(const QByteArray& path) {
     if (auto refused = PathBytes::refusedPath(path))
         return refused;
     const QByteArray target = PathBytes::withoutTrailingSlashes(path);
@@ -685,8 +649,7 @@ std::optional<FileSystemError> ItemOperations::createDirectory(const QByteArray&
     }
 }
 
-std::optional<FileSystemError> ItemOperations::removeTree(const QByteArray& path)
-{
+std::optional<FileSystemError> ItemOperations::removeTree(const QByteArray& path) {
     if (auto refused = PathBytes::refusedPath(path))
         return refused;
     return TreeRemoval::removeAll(path, {});

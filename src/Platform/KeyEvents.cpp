@@ -91,8 +91,8 @@ EventModifierFlags KeyEvents::modifierFlags(const QKeyEvent& event) {
     if (const auto own = modifierOfKey(event.key())) {
         modifiers.setFlag(*own, event.type() == QEvent::KeyPress);
     }
-    const bool capsLock =
-        (event.nativeModifiers() & lockMask) != 0 || (event.key() == Qt::Key_CapsLock && event.type() == QEvent::KeyPress);
+    const bool capsLock = (event.nativeModifiers() & lockMask) != 0 ||
+                          (event.key() == Qt::Key_CapsLock && event.type() == QEvent::KeyPress);
     return EventModifierFlags::from(modifiers, capsLock);
 }
 

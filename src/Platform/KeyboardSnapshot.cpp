@@ -9,14 +9,22 @@ namespace {
 // Linux input key codes (X key code minus 8) at the positions of the virtual key codes 0 to 127; -1 where the
 // position has no key on a PC keyboard. Command sits on Ctrl, Option on Alt and Control on the Meta (Super) key.
 constexpr std::array<int, KeyboardSnapshot::virtualKeyCount> inputKeyCodes{
-    30,  31,  32,  33,  35,  34,  44,  45,  46,  47,  86,  48,  16,  17,  18,  19,  // 0-15: A S D F H G Z X C V § B Q W E R
-    21,  20,  2,   3,   4,   5,   7,   6,   13,  10,  8,   12,  9,   11,  27,  24,  // 16-31: Y T 1 2 3 4 6 5 = 9 7 - 8 0 ] O
-    22,  26,  23,  25,  28,  38,  36,  40,  37,  39,  43,  51,  53,  49,  50,  52,  // 32-47: U [ I P ⏎ L J ' K ; \ , / N M .
-    15,  57,  41,  14,  -1,  1,   97,  29,  42,  58,  56,  125, 54,  100, 126, -1,  // 48-63: tab space ` ⌫ - esc ⌘r ⌘ ⇧ caps ⌥ ⌃ ⇧r ⌥r ⌃r fn
-    187, 83,  -1,  55,  -1,  78,  -1,  69,  115, 114, 113, 98,  96,  -1,  74,  188, // 64-79: F17 kp. - kp* - kp+ - clear vol+ vol- mute kp/ kp⏎ - kp- F18
-    189, 117, 82,  79,  80,  81,  75,  76,  77,  71,  190, 72,  73,  124, 89,  95,  // 80-95: F19 kp= kp0-7 F20 kp8 kp9 ¥ _ kp,
-    63,  64,  65,  61,  66,  67,  94,  87,  93,  183, 186, 184, -1,  68,  127, 88,  // 96-111: F5 F6 F7 F3 F8 F9 eisu F11 kana F13 F16 F14 - F10 menu F12
-    -1,  185, 110, 102, 104, 111, 62,  107, 60,  109, 59,  105, 106, 108, 103, -1,  // 112-127: - F15 help home pgup del F4 end F2 pgdn F1 ← → ↓ ↑ -
+    30,  31,  32,  33,  35,  34,  44,  45,
+    46,  47,  86,  48,  16,  17,  18,  19, // 0-15: A S D F H G Z X C V § B Q W E R
+    21,  20,  2,   3,   4,   5,   7,   6,
+    13,  10,  8,   12,  9,   11,  27,  24, // 16-31: Y T 1 2 3 4 6 5 = 9 7 - 8 0 ] O
+    22,  26,  23,  25,  28,  38,  36,  40,
+    37,  39,  43,  51,  53,  49,  50,  52, // 32-47: U [ I P ⏎ L J ' K ; \ , / N M .
+    15,  57,  41,  14,  -1,  1,   97,  29,
+    42,  58,  56,  125, 54,  100, 126, -1, // 48-63: tab space ` ⌫ - esc ⌘r ⌘ ⇧ caps ⌥ ⌃ ⇧r ⌥r ⌃r fn
+    187, 83,  -1,  55,  -1,  78,  -1,  69,
+    115, 114, 113, 98,  96,  -1,  74,  188, // 64-79: F17 kp. - kp* - kp+ - clear vol+ vol- mute kp/ kp⏎ - kp- F18
+    189, 117, 82,  79,  80,  81,  75,  76,
+    77,  71,  190, 72,  73,  124, 89,  95, // 80-95: F19 kp= kp0-7 F20 kp8 kp9 ¥ _ kp,
+    63,  64,  65,  61,  66,  67,  94,  87,
+    93,  183, 186, 184, -1,  68,  127, 88, // 96-111: F5 F6 F7 F3 F8 F9 eisu F11 kana F13 F16 F14 - F10 menu F12
+    -1,  185, 110, 102, 104, 111, 62,  107,
+    60,  109, 59,  105, 106, 108, 103, -1, // 112-127: - F15 help home pgup del F4 end F2 pgdn F1 ← → ↓ ↑ -
 };
 
 constexpr int xKeyCodeOffset = 8;

@@ -13,8 +13,7 @@ namespace tarrowin {
 namespace {
 
 // mountinfo writes space, tab, newline and backslash as a backslash and three octal digits.
-QByteArray unescapeOctal(const QByteArray& field)
-{
+QByteArray unescapeOctal(const QByteArray& field) {
     QByteArray out;
     out.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
@@ -34,8 +33,7 @@ QByteArray unescapeOctal(const QByteArray& field)
     return out;
 }
 
-bool isUnder(const QByteArray& path, const QByteArray& folder)
-{
+bool isUnder(const QByteArray& path, const QByteArray& folder) {
     if (folder == "/")
         return path.startsWith('/');
     return path == folder || (path.startsWith(folder) && path.size() > folder.size() && path[folder.size()] == '/');
@@ -43,8 +41,7 @@ bool isUnder(const QByteArray& path, const QByteArray& folder)
 
 } // namespace
 
-QList<Mount> MountTable::parse(const QByteArray& mountInfo)
-{
+QList<Mount> MountTable::parse(const QByteArray& mountInfo) {
     QList<Mount> mounts;
     for (const QByteArray& line : mountInfo.split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
@@ -65,8 +62,7 @@ QList<Mount> MountTable::parse(const QByteArray& mountInfo)
     return mounts;
 }
 
-QList<Mount> MountTable::read()
-{
+QList<Mount> MountTable::read() {
     QFile file(QStringLiteral("/proc/self/mountinfo"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -74,30 +70,28 @@ QList<Mount> MountTable::read()
     return parse(file.readAll());
 }
 
-bool MountTable::isPseudoFileSystem(const QByteArray& type)
-{
-    static const QSet<QByteArray> types{"proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "pstore",
-        "bpf", "debugfs", "tracefs", "securityfs", "configfs", "fusectl", "mqueue", "hugetlbfs", "autofs",
-        "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "selinuxfs", "nfsd", "fuse.gvfsd-fuse", "fuse.portal"};
+bool MountTable::isPseudoFileSystem(const QByteArray& type) {
+    static const QSet<QByteArray> types{
+        "proc",        "sysfs",    "devtmpfs",   "devpts",   "cgroup",    "cgroup2", "pstore",          "bpf",
+        "debugfs",     "tracefs",  "securityfs", "configfs", "fusectl",   "mqueue",  "hugetlbfs",       "autofs",
+        "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",     "selinuxfs", "nfsd",    "fuse.gvfsd-fuse", "fuse.portal"};
     return types.contains(type);
 }
 
-bool MountTable::isNetworkFileSystem(const QByteArray& type)
-{
-    static const QSet<QByteArray> types{"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs", "9p",
-        "afs", "ceph", "fuse.ceph", "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2", "ncpfs", "coda",
-        "lustre", "orangefs", "beegfs", "fuse.rclone", "fuse.s3fs", "gfs2", "ocfs2"};
+bool MountTable::isNetworkFileSystem(const QByteArray& type) {
+    static const QSet<QByteArray> types{
+        "nfs",  "nfs4",   "cifs",      "smb3",      "smbfs",          "sshfs",     "fuse.sshfs",  "9p",
+        "afs",  "ceph",   "fuse.ceph", "glusterfs", "fuse.glusterfs", "davfs",     "fuse.davfs2", "ncpfs",
+        "coda", "lustre", "orangefs",  "beegfs",    "fuse.rclone",    "fuse.s3fs", "gfs2",        "ocfs2"};
     return types.contains(type);
 }
 
-bool MountTable::isHiddenFromVolumeList(const QByteArray& type)
-{
+bool MountTable::isHiddenFromVolumeList(const QByteArray& type) {
     static const QSet<QByteArray> types{"tmpfs", "ramfs", "squashfs", "overlay"};
     return types.contains(type);
 }
 
-std::optional<Mount> MountTable::mountContaining(const QList<Mount>& mounts, const QByteArray& path)
-{
+std::optional<Mount> MountTable::mountContaining(const QList<Mount>& mounts, const QByteArray& path) {
     struct stat status {};
     if (::stat(path.constData(), &status) != 0)
         return std::nullopt;
@@ -113,8 +107,7 @@ std::optional<Mount> MountTable::mountContaining(const QList<Mount>& mounts, con
     return best ? best : sameDevice;
 }
 
-QString MountTable::volumeName(const Mount& mount)
-{
+QString MountTable::volumeName(const Mount& mount) {
     const QStorageInfo storage(QString::fromUtf8(mount.mountPoint));
     if (storage.isValid() && !storage.name().isEmpty())
         return storage.name();

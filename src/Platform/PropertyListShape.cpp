@@ -185,9 +185,7 @@ bool PropertyListShape::isShallow(const QByteArray& bytes, int depth) {
     return isBinary(bytes) ? isShallowBinary(bytes, depth) : isShallowXml(bytes, depth);
 }
 
-bool PropertyListShape::isBinary(const QByteArray& bytes) {
-    return bytes.startsWith("bplist00");
-}
+bool PropertyListShape::isBinary(const QByteArray& bytes) { return bytes.startsWith("bplist00"); }
 
 bool PropertyListShape::isBinaryText(const QByteArray& bytes) {
     const std::optional<ObjectTable> table = ObjectTable::read(bytes);

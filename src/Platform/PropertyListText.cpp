@@ -18,8 +18,7 @@ using PlistHandle = std::unique_ptr<void, PlistFree>;
 
 } // namespace
 
-std::optional<QString> PropertyListText::decode(const QByteArray& bytes)
-{
+std::optional<QString> PropertyListText::decode(const QByteArray& bytes) {
     const bool shaped = PropertyListShape::isBinary(bytes) ? PropertyListShape::isBinaryText(bytes)
                                                            : PropertyListShape::isXmlText(bytes);
     if (!shaped)
@@ -36,8 +35,7 @@ std::optional<QString> PropertyListText::decode(const QByteArray& bytes)
     return QString::fromUtf8(text, static_cast<qsizetype>(length));
 }
 
-std::optional<QByteArray> PropertyListText::encodeBinary(const QString& text)
-{
+std::optional<QByteArray> PropertyListText::encodeBinary(const QString& text) {
     if (text.contains(QChar(u'\0')) || !QStringView(text).isValidUtf16())
         return std::nullopt;
     const PlistHandle root(plist_new_string(text.toUtf8().constData()));

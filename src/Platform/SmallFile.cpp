@@ -10,8 +10,7 @@ namespace tarrowin {
 
 namespace {
 
-std::optional<QByteArray> failure(int code, int* error)
-{
+std::optional<QByteArray> failure(int code, int* error) {
     if (error != nullptr)
         *error = code;
     return std::nullopt;
@@ -19,8 +18,7 @@ std::optional<QByteArray> failure(int code, int* error)
 
 } // namespace
 
-std::optional<QByteArray> SmallFile::read(const QByteArray& path, qint64 largest, int* error, unsigned* permissions)
-{
+std::optional<QByteArray> SmallFile::read(const QByteArray& path, qint64 largest, int* error, unsigned* permissions) {
     if (error != nullptr)
         *error = 0;
     const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);

@@ -47,7 +47,8 @@ QStringList StandardFolders::candidates(Place place) {
         return {under(dataHome(), QStringLiteral("fonts")), under(QDir::homePath(), QStringLiteral(".fonts")),
                 QStringLiteral("/usr/local/share/fonts"), QStringLiteral("/usr/share/fonts")};
     case Place::Library:
-        return {under(QDir::homePath(), QStringLiteral(".local")), QStringLiteral("/usr/local"), QStringLiteral("/usr")};
+        return {under(QDir::homePath(), QStringLiteral(".local")), QStringLiteral("/usr/local"),
+                QStringLiteral("/usr")};
     case Place::Logs:
         return {stateHome(), QStringLiteral("/var/log")};
     case Place::Preferences:

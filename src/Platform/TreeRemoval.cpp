@@ -14,19 +14,16 @@ namespace tarrowin {
 
 namespace {
 
-FileSystemError errorAt(int code, const QByteArray& path)
-{
+FileSystemError errorAt(int code, const QByteArray& path) {
     return FileSystemError::fromErrno(code, QString::fromUtf8(path));
 }
 
-FileSystemError changedAt(const QByteArray& path)
-{
-    return FileSystemError(ESTALE, QStringLiteral("“%1” was replaced while it was being removed; it stays.")
-                                       .arg(QString::fromUtf8(path)));
+FileSystemError changedAt(const QByteArray& path) {
+    return FileSystemError(
+        ESTALE, QStringLiteral("“%1” was replaced while it was being removed; it stays.").arg(QString::fromUtf8(path)));
 }
 
-bool sameItem(const struct stat& status, dev_t device, ino_t inode)
-{
+bool sameItem(const struct stat& status, dev_t device, ino_t inode) {
     return status.st_dev == device && status.st_ino == inode;
 }
 
@@ -40,8 +37,7 @@ struct Removal {
 // otherwise (ESTALE when another item took its place). A folder of the user's own that lacks the owner's
 // access gets it when asked; one the owner cannot even read is changed through a descriptor that only names
 // it, never by path.
-int openFolder(int parent, const QByteArray& name, const struct stat& listed, bool openOwn)
-{
+int openFolder(int parent, const QByteArray& name, const struct stat& listed, bool openOwn) {
     const bool opensUp = openOwn && listed.st_uid == ::geteuid() && (listed.st_mode & S_IRWXU) != S_IRWXU;
     const int handle = ::openat(parent, name.constData(),
                                 (opensUp ? O_PATH : O_RDONLY | O_NONBLOCK) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -66,8 +62,7 @@ int openFolder(int parent, const QByteArray& name, const struct stat& listed, bo
 }
 
 std::optional<FileSystemError> removeAt(int parent, const QByteArray& parentPath, const QByteArray& name,
-                                        const TreeRemoval::Item* listed, Removal& removal)
-{
+                                        const TreeRemoval::Item* listed, Removal& removal) {
     const QByteArray path = PathBytes::joined(parentPath, name);
     QList<QByteArray>* stayed = removal.options.stayed;
     const auto failed = [stayed, &path](FileSystemError error) -> std::optional<FileSystemError> {
@@ -132,15 +127,13 @@ std::optional<FileSystemError> removeAt(int parent, const QByteArray& parentPath
 } // namespace
 
 std::optional<FileSystemError> TreeRemoval::removeListed(int folder, const QByteArray& folderPath, const Item& item,
-                                                         const Options& options)
-{
+                                                         const Options& options) {
     Removal removal{options, item.device, true};
     return removeAt(folder, folderPath, item.name, &item, removal);
 }
 
 std::optional<FileSystemError> TreeRemoval::removeAll(int folder, const QByteArray& folderPath, const QByteArray& name,
-                                                      const Options& options)
-{
+                                                      const Options& options) {
     Removal removal{options};
     return removeAt(folder, folderPath, name, nullptr, removal);
 }
@@ -149,8 +142,8 @@ namespace {
 
 // Runs the removal in the folder above the item, opened by its path.
 template <class Removing>
-std::optional<FileSystemError> inFolderOf(const QByteArray& path, const TreeRemoval::Options& options, Removing removing)
-{
+std::optional<FileSystemError> inFolderOf(const QByteArray& path, const TreeRemoval::Options& options,
+                                          Removing removing) {
     const QByteArray item = PathBytes::withoutTrailingSlashes(path);
     const QByteArray folderPath = PathBytes::folderOf(item);
     const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -167,15 +160,13 @@ std::optional<FileSystemError> inFolderOf(const QByteArray& path, const TreeRemo
 } // namespace
 
 std::optional<FileSystemError> TreeRemoval::removeListed(const QByteArray& path, const Item& item,
-                                                         const Options& options)
-{
+                                                         const Options& options) {
     return inFolderOf(path, options, [&](int folder, const QByteArray& folderPath, const QByteArray&) {
         return removeListed(folder, folderPath, item, options);
     });
 }
 
-std::optional<FileSystemError> TreeRemoval::removeAll(const QByteArray& path, const Options& options)
-{
+std::optional<FileSystemError> TreeRemoval::removeAll(const QByteArray& path, const Options& options) {
     return inFolderOf(path, options, [&](int folder, const QByteArray& folderPath, const QByteArray& name) {
         return removeAll(folder, folderPath, name, options);
     });

@@ -2,14 +2,12 @@
 
 namespace tarrowin {
 
-WalkBoundary::WalkBoundary(const struct stat& start)
-{
+WalkBoundary::WalkBoundary(const struct stat& start) {
     m_allowedDevices.insert(start.st_dev);
     m_visited.insert({start.st_dev, start.st_ino});
 }
 
-bool WalkBoundary::mayEnter(const struct stat& folder)
-{
+bool WalkBoundary::mayEnter(const struct stat& folder) {
     if (!m_allowedDevices.contains(folder.st_dev)) {
         if (m_refusedDevices.contains(folder.st_dev))
             return false;
@@ -26,8 +24,7 @@ bool WalkBoundary::mayEnter(const struct stat& folder)
     return true;
 }
 
-bool WalkBoundary::isOrdinaryDevice(dev_t device)
-{
+bool WalkBoundary::isOrdinaryDevice(dev_t device) {
     if (!m_mountsRead) {
         m_mounts = MountTable::read();
         m_mountsRead = true;

@@ -4,14 +4,12 @@
 
 namespace tarrowin {
 
-WorkerGroup::WorkerGroup(int workers)
-{
+WorkerGroup::WorkerGroup(int workers) {
     for (int index = 0; index < workers; ++index)
         m_threads.emplace_back([this] { serve(); });
 }
 
-WorkerGroup::~WorkerGroup()
-{
+WorkerGroup::~WorkerGroup() {
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -21,8 +19,7 @@ WorkerGroup::~WorkerGroup()
         thread.join();
 }
 
-void WorkerGroup::forEachRange(size_t count, size_t rangeSize, const std::function<void(size_t, size_t)>& work)
-{
+void WorkerGroup::forEachRange(size_t count, size_t rangeSize, const std::function<void(size_t, size_t)>& work) {
     unsigned long long generation = 0;
     {
         const std::lock_guard lock(m_mutex);
@@ -41,8 +38,7 @@ void WorkerGroup::forEachRange(size_t count, size_t rangeSize, const std::functi
 
 // A range is claimed under the lock together with the generation it belongs to, so a worker still holding an
 // earlier piece of work can never take indices of a later one.
-bool WorkerGroup::claim(unsigned long long generation, size_t& begin, size_t& end)
-{
+bool WorkerGroup::claim(unsigned long long generation, size_t& begin, size_t& end) {
     const std::lock_guard lock(m_mutex);
     if (generation != m_generation || m_next >= m_count)
         return false;
@@ -53,8 +49,7 @@ bool WorkerGroup::claim(unsigned long long generation, size_t& begin, size_t& en
     return true;
 }
 
-void WorkerGroup::finish()
-{
+void WorkerGroup::finish() {
     bool last = false;
     {
         const std::lock_guard lock(m_mutex);
@@ -64,8 +59,7 @@ void WorkerGroup::finish()
         m_done.notify_all();
 }
 
-void WorkerGroup::runShare(unsigned long long generation)
-{
+void WorkerGroup::runShare(unsigned long long generation) {
     size_t begin = 0;
     size_t end = 0;
     while (claim(generation, begin, end)) {
@@ -75,8 +69,7 @@ void WorkerGroup::runShare(unsigned long long generation)
     }
 }
 
-void WorkerGroup::serve()
-{
+void WorkerGroup::serve() {
     unsigned long long seen = 0;
     for (;;) {
         {

@@ -38,8 +38,8 @@ bool Workspace::openFile(const QByteArray& path, const std::optional<QString>& a
         // The program gets the path as one argument; no shell sees either. An argument is text, which cannot
         // hold a name that is not UTF-8: such an item goes as its file URI, which keeps the exact bytes.
         const QString argument = QFile::decodeName(path);
-        return QProcess::startDetached(*application,
-                                       {QFile::encodeName(argument) == path ? argument : FileManagerBus::fileUri(path)});
+        return QProcess::startDetached(
+            *application, {QFile::encodeName(argument) == path ? argument : FileManagerBus::fileUri(path)});
     }
     return QDesktopServices::openUrl(fileUrl(path));
 }

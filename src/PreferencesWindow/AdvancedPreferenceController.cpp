@@ -10,7 +10,9 @@ const QString debugLogsKey = QStringLiteral("debugLogs");
 
 AdvancedPreferenceController::AdvancedPreferenceController(QCheckBox* debugLogsCheckbox, Settings settings,
                                                            QObject* parent)
-    : QObject(parent), m_debugLogsCheckbox(debugLogsCheckbox), m_settings(std::move(settings)),
+    : QObject(parent),
+      m_debugLogsCheckbox(debugLogsCheckbox),
+      m_settings(std::move(settings)),
       m_log(QStringLiteral("PreferencesController")) {
     revertChanges();
 }
@@ -23,7 +25,8 @@ void AdvancedPreferenceController::applyDefaults() { m_debugLogsCheckbox->setChe
 
 std::optional<QString> AdvancedPreferenceController::save() {
     const bool on = m_debugLogsCheckbox->isChecked();
-    m_log.debug(QStringLiteral("saving debug logs setting: ") + (on ? QStringLiteral("true") : QStringLiteral("false")));
+    m_log.debug(QStringLiteral("saving debug logs setting: ") +
+                (on ? QStringLiteral("true") : QStringLiteral("false")));
     if (!m_settings.setBoolean(debugLogsKey, on)) {
         return notWritten(debugLogsKey, m_settings.filePath());
     }

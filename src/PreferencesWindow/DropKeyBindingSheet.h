@@ -24,8 +24,8 @@ namespace tarrowin {
 // The sheet in which the user presses the keys for one drop action. While it is open it takes the key presses
 // and modifier changes made in its own window (Tab and Escape keep their usual meaning, and Return or Space on
 // a focused button presses it), shows the held modifiers as glyphs and the last key pressed, and on Save hands
-// the combination back once through its callback. It announces nothing to the application-wide store: its window owns it, and it goes when the
-// window closes.
+// the combination back once through its callback. It announces nothing to the application-wide store: its window owns
+// it, and it goes when the window closes.
 class DropKeyBindingSheet : public QObject {
     Q_OBJECT
 public:

@@ -34,7 +34,8 @@ std::optional<QString> DropKeyFormatter::string(const std::optional<DropKeys>& o
         bool spaceNamed = false;
         // One part per character as the user sees it, so a letter with its accent stays whole.
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, *characters);
-        for (qsizetype start = 0, end = finder.toNextBoundary(); end > start; start = end, end = finder.toNextBoundary()) {
+        for (qsizetype start = 0, end = finder.toNextBoundary(); end > start;
+             start = end, end = finder.toNextBoundary()) {
             const QString character = characters->mid(start, end - start);
             if (character == QStringLiteral(" ") && !spaceNamed) {
                 spaceNamed = true;

@@ -21,7 +21,7 @@ const QString dropKeysKey = QStringLiteral("dropkeys");
 
 // The actions the pane loads, resets and saves, in the order it saves them.
 constexpr std::array<DropAction::Case, 5> savedActions{DropAction::info, DropAction::list, DropAction::rename,
-                                                        DropAction::copy, DropAction::move};
+                                                       DropAction::copy, DropAction::move};
 
 QString describe(const std::vector<std::pair<DropAction, std::optional<DropKeys>>>& settings) {
     QStringList entries;
@@ -42,7 +42,9 @@ QString launchKey(const DropKeys& keys) {
 } // namespace
 
 DropKeysPreferenceController::DropKeysPreferenceController(Fields fields, Settings settings, QObject* parent)
-    : QObject(parent), m_fields(std::move(fields)), m_settings(std::move(settings)),
+    : QObject(parent),
+      m_fields(std::move(fields)),
+      m_settings(std::move(settings)),
       m_log(QStringLiteral("PreferencesController")) {
     loadCurrentSettings();
 }
@@ -67,8 +69,8 @@ void DropKeysPreferenceController::loadCurrentSettings() {
             LOG_ERROR("failed to load settings: \"{}\" is not a drop action", pair.action);
         }
     }
-    for (const auto action : {DropAction::info, DropAction::list, DropAction::rename, DropAction::move,
-                              DropAction::copy}) {
+    for (const auto action :
+         {DropAction::info, DropAction::list, DropAction::rename, DropAction::move, DropAction::copy}) {
         if (auto* shown = field(action)) {
             const auto found = stored.find(action);
             shown->setBinding(found != stored.end() ? found->second : DropAction(action).defaultKey());
@@ -77,8 +79,8 @@ void DropKeysPreferenceController::loadCurrentSettings() {
 }
 
 void DropKeysPreferenceController::applyDefaults() {
-    for (const auto action : {DropAction::info, DropAction::rename, DropAction::list, DropAction::move,
-                              DropAction::copy}) {
+    for (const auto action :
+         {DropAction::info, DropAction::rename, DropAction::list, DropAction::move, DropAction::copy}) {
         if (auto* shown = field(action)) {
             shown->setBinding(DropAction(action).defaultKey());
         }
@@ -128,8 +130,8 @@ std::optional<QString> DropKeysPreferenceController::save() {
     return error;
 }
 
-std::vector<Settings::Change> DropKeysPreferenceController::launchBindingChanges(
-    const std::vector<std::pair<DropAction, DropKeys>>& kept) const {
+std::vector<Settings::Change>
+DropKeysPreferenceController::launchBindingChanges(const std::vector<std::pair<DropAction, DropKeys>>& kept) const {
     QMap<QString, DropAction> bound;
     for (const auto& [action, keys] : kept) {
         const QString key = launchKey(keys);

@@ -18,9 +18,9 @@ const QString dropActionKey = QStringLiteral("dropAction");
 
 // The values at the pop-ups' positions; an absent value is the separator between the groups of items.
 const std::array<std::optional<StartupAction>, 4> startupValues{StartupAction::none, std::nullopt,
-                                                                 StartupAction::newList, StartupAction::find};
+                                                                StartupAction::newList, StartupAction::find};
 const std::array<std::optional<DropAction>, 4> dropValues{DropAction::info, DropAction::list, std::nullopt,
-                                                           DropAction::rename};
+                                                          DropAction::rename};
 
 template <class Value, std::size_t count>
 void placeValues(QComboBox* popup, const std::array<std::optional<Value>, count>& values) {
@@ -56,8 +56,11 @@ QString selectedName(const QComboBox* popup) { return popup->currentData().toStr
 
 GeneralPreferenceController::GeneralPreferenceController(QComboBox* startupActionPopup, QComboBox* dropActionPopup,
                                                          Settings settings, QObject* parent)
-    : QObject(parent), m_startupActionPopup(startupActionPopup), m_dropActionPopup(dropActionPopup),
-      m_settings(std::move(settings)), m_log(QStringLiteral("PreferencesController")) {
+    : QObject(parent),
+      m_startupActionPopup(startupActionPopup),
+      m_dropActionPopup(dropActionPopup),
+      m_settings(std::move(settings)),
+      m_log(QStringLiteral("PreferencesController")) {
     viewDidLoad();
 }
 

@@ -14,7 +14,8 @@
 namespace tarrowin {
 
 PreferencesController::PreferencesController(Settings settings, QObject* parent)
-    : WindowController(parent), m_log(QStringLiteral("PreferencesController")),
+    : WindowController(parent),
+      m_log(QStringLiteral("PreferencesController")),
       m_ui(std::make_unique<Ui::PreferencesController>()) {
     PopUpButtonAccessible::install();
     auto* window = new QWidget();
@@ -31,10 +32,9 @@ PreferencesController::PreferencesController(Settings settings, QObject* parent)
     m_dropKeys = new DropKeysPreferenceController(fields, settings, this);
     m_advanced = new AdvancedPreferenceController(m_ui->debugLogsCheckbox, settings, this);
 
-    for (auto* button : {m_ui->getInfoBindingSetButton, m_ui->viewInListBindingSetButton,
-                         m_ui->renameBindingSetButton, m_ui->moveBindingSetButton, m_ui->copyBindingSetButton}) {
-        connect(button, &QPushButton::clicked, m_dropKeys,
-                qOverload<>(&DropKeysPreferenceController::setBinding));
+    for (auto* button : {m_ui->getInfoBindingSetButton, m_ui->viewInListBindingSetButton, m_ui->renameBindingSetButton,
+                         m_ui->moveBindingSetButton, m_ui->copyBindingSetButton}) {
+        connect(button, &QPushButton::clicked, m_dropKeys, qOverload<>(&DropKeysPreferenceController::setBinding));
     }
     connect(m_ui->saveButton, &QPushButton::clicked, this, &PreferencesController::saveChanges);
     connect(m_ui->useDefaultsButton, &QPushButton::clicked, this, &PreferencesController::useDefaults);

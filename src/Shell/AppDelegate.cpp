@@ -17,7 +17,6 @@
 #include "Utilities/FileSystems.h"
 #include "Shell/WindowController.h"
 
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -140,8 +139,8 @@ void AppDelegate::openFiles(const QList<QByteArray>& pathBytes) {
 
 void AppDelegate::applicationDidFinishLaunching() {
     const Settings settings;
-    auto crashes = std::make_shared<ReportingCrashes>(QDir(DataFolder::applicationFolder()).filePath(
-        QStringLiteral("crash-reports")));
+    auto crashes = std::make_shared<ReportingCrashes>(
+        QDir(DataFolder::applicationFolder()).filePath(QStringLiteral("crash-reports")));
     auto analytics = std::make_shared<ReportingAnalytics>();
     Reporting::start(settings.string(reportingSecretKey).value_or(QString()),
                      settings.string(reportingEndpointKey).value_or(QString()), {crashes, analytics});

@@ -71,8 +71,8 @@ void showLeftBehind(const QList<QByteArray>& paths) {
     }
     QMessageBox alert;
     alert.setIcon(QMessageBox::Warning);
-    alert.setText(localized(QStringLiteral("The items were moved, but some could not be removed from where they were:"),
-                            table));
+    alert.setText(
+        localized(QStringLiteral("The items were moved, but some could not be removed from where they were:"), table));
     alert.setInformativeText(lines.join(QLatin1Char('\n')));
     setApplicationIcon(alert);
     alert.exec();
@@ -90,7 +90,8 @@ std::optional<std::vector<Path>> givenOrSelected(const GlobalCommands::Paths& gi
 PathPairs pairsInFolder(const std::vector<Path>& items, const Path& folder) {
     PathPairs pairs;
     for (const Path& item : items) {
-        const bool known = std::any_of(pairs.begin(), pairs.end(), [&item](const auto& pair) { return pair.first == item; });
+        const bool known =
+            std::any_of(pairs.begin(), pairs.end(), [&item](const auto& pair) { return pair.first == item; });
         if (known) {
             continue;
         }

@@ -19,7 +19,9 @@ void setError(QString* error, const QString& text) {
 } // namespace
 
 QString DropKeys::bindingKey() const {
-    return QStringLiteral("{%1}%2").arg(modifiers.value_or(ModifierKeys::none).rawValue()).arg(characters.value_or(QString()));
+    return QStringLiteral("{%1}%2")
+        .arg(modifiers.value_or(ModifierKeys::none).rawValue())
+        .arg(characters.value_or(QString()));
 }
 
 QString DropKeys::description() const {

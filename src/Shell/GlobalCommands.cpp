@@ -161,9 +161,8 @@ struct TrashItems {
         const Workspace::RecycleOutcome outcome = Workspace::recycle(pathBytes(*list));
         PathList trashed;
         for (const Path& path : *list) {
-            const bool went = std::any_of(outcome.moved.begin(), outcome.moved.end(), [&path](const auto& pair) {
-                return pair.first == path.url().pathBytes();
-            });
+            const bool went = std::any_of(outcome.moved.begin(), outcome.moved.end(),
+                                          [&path](const auto& pair) { return pair.first == path.url().pathBytes(); });
             if (went) {
                 trashed.push_back(Path(FileSystems::defaultSystem(), path.url()));
             }
@@ -209,11 +208,13 @@ struct RenameItems {
         // A valid rule can still give no strategy (a maximum length below 8); without one nothing can be renamed.
         const std::shared_ptr<const RenamingStrategy> strategy = dialog.strategy();
         if (!strategy) {
-            LOG_WARNING("the rename rule gives no new names; nothing renamed. items={}", GlobalCommands::describe(items));
+            LOG_WARNING("the rename rule gives no new names; nothing renamed. items={}",
+                        GlobalCommands::describe(items));
             return;
         }
         if (!parent) {
-            LOG_WARNING("the window of the rename has closed; nothing renamed. items={}", GlobalCommands::describe(items));
+            LOG_WARNING("the window of the rename has closed; nothing renamed. items={}",
+                        GlobalCommands::describe(items));
             return;
         }
         // The confirmation computes the new names itself, once and off the GUI thread.
@@ -271,12 +272,16 @@ struct ShowPreferencesWindow {
 GlobalCommands::GlobalCommands(Case kind) : m_case(kind), m_paths(std::make_unique<Paths>()) {}
 
 GlobalCommands::GlobalCommands(const GlobalCommands& other)
-    : m_case(other.m_case), m_paths(std::make_unique<Paths>(*other.m_paths)), m_application(other.m_application),
+    : m_case(other.m_case),
+      m_paths(std::make_unique<Paths>(*other.m_paths)),
+      m_application(other.m_application),
       m_parent(other.m_parent) {}
 
 GlobalCommands::GlobalCommands(GlobalCommands&& other) noexcept
-    : m_case(other.m_case), m_paths(std::exchange(other.m_paths, std::make_unique<Paths>())),
-      m_application(std::move(other.m_application)), m_parent(std::move(other.m_parent)) {}
+    : m_case(other.m_case),
+      m_paths(std::exchange(other.m_paths, std::make_unique<Paths>())),
+      m_application(std::move(other.m_application)),
+      m_parent(std::move(other.m_parent)) {}
 
 GlobalCommands& GlobalCommands::operator=(const GlobalCommands& other) {
     if (this != &other) {

@@ -33,7 +33,19 @@ struct CommandOrigin {
 // store. An absent path list stands for the running store's selection; an empty list is a list like any other.
 class GlobalCommands {
 public:
-    enum class Case { FileInfo, FinderInfo, Open, List, Copy, Move, Rename, Reveal, Trash, ShowSearch, ShowPreferences };
+    enum class Case {
+        FileInfo,
+        FinderInfo,
+        Open,
+        List,
+        Copy,
+        Move,
+        Rename,
+        Reveal,
+        Trash,
+        ShowSearch,
+        ShowPreferences
+    };
 
     using Paths = std::optional<std::vector<Path>>;
 
@@ -95,7 +107,9 @@ private:
     static GlobalCommands carrying(Case kind, Paths paths);
 
     template <class State> static QString describe(const State& state) {
-        if constexpr (requires { { state.description() } -> std::convertible_to<QString>; }) {
+        if constexpr (requires {
+                          { state.description() } -> std::convertible_to<QString>;
+                      }) {
             return QString(state.description());
         } else {
             return demangled(typeid(State).name());

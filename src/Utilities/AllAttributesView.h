@@ -11,9 +11,7 @@ class AllAttributesView : public FullAttributeView {
 public:
     AllAttributesView(std::shared_ptr<BasicAttributeView> basic, std::shared_ptr<PosixFileAttributeView> posix,
                       std::shared_ptr<AppleAttributeView> finder)
-        : m_basic(std::move(basic)), m_posix(std::move(posix)), m_finder(std::move(finder))
-    {
-    }
+        : m_basic(std::move(basic)), m_posix(std::move(posix)), m_finder(std::move(finder)) {}
 
     std::optional<FileTime> creationDate() const override { return m_basic->creationDate(); }
     FileTime lastModifiedDate() const override { return m_basic->lastModifiedDate(); }
@@ -45,8 +43,7 @@ public:
     FileSize dataSize() const override { return m_finder->dataSize(); }
     std::optional<FileSize> resourceSize() const override { return m_finder->resourceSize(); }
     bool hasExtendedAttribute(const QString& name) const override { return m_finder->hasExtendedAttribute(name); }
-    std::optional<QByteArray> extendedAttribute(const QString& name) const override
-    {
+    std::optional<QByteArray> extendedAttribute(const QString& name) const override {
         return m_finder->extendedAttribute(name);
     }
 

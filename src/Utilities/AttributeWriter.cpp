@@ -20,13 +20,9 @@ namespace tarrowin {
 namespace {
 
 // Dates the user edits carry milliseconds: a date equal to the recorded one at that precision is unchanged.
-bool sameMoment(const FileTime& a, const FileTime& b)
-{
-    return a == b || a.toDateTime() == b.toDateTime();
-}
+bool sameMoment(const FileTime& a, const FileTime& b) { return a == b || a.toDateTime() == b.toDateTime(); }
 
-timespec timeToWrite(const FileTime& wanted, const FileTime& recorded)
-{
+timespec timeToWrite(const FileTime& wanted, const FileTime& recorded) {
     if (sameMoment(wanted, recorded)) {
         timespec omit{};
         omit.tv_nsec = UTIME_OMIT;
@@ -37,15 +33,13 @@ timespec timeToWrite(const FileTime& wanted, const FileTime& recorded)
 
 } // namespace
 
-bool AttributeWriter::sameText(const std::optional<QString>& a, const std::optional<QString>& b)
-{
+bool AttributeWriter::sameText(const std::optional<QString>& a, const std::optional<QString>& b) {
     if (!a || !b)
         return a.has_value() == b.has_value();
     return *a == *b || a->normalized(QString::NormalizationForm_D) == b->normalized(QString::NormalizationForm_D);
 }
 
-void AttributeWriter::writeBasic(const Path& path, const MutableBasicAttributes& values)
-{
+void AttributeWriter::writeBasic(const Path& path, const MutableBasicAttributes& values) {
     const QByteArray itemPath = path.url().pathBytes();
     const std::optional<ItemSnapshot> snapshot = ItemSnapshot::read(path);
     if (!snapshot)
@@ -61,8 +55,8 @@ void AttributeWriter::writeBasic(const Path& path, const MutableBasicAttributes&
     }
     const bool wasHidden = snapshot->isHidden();
     if (!values.isInvisible() && HiddenFlag::isDotName(path.url().lastComponentBytes()))
-        throw FileSystemError(EINVAL, QStringLiteral("“%1” begins with a dot and stays hidden; rename it to show it.")
-                                          .arg(path.name()));
+        throw FileSystemError(
+            EINVAL, QStringLiteral("“%1” begins with a dot and stays hidden; rename it to show it.").arg(path.name()));
 
     const timespec times[2] = {timeToWrite(values.lastAccessedDate(), status.accessTime),
                                timeToWrite(values.lastModifiedDate(), status.modificationTime)};
@@ -84,8 +78,7 @@ void AttributeWriter::writeBasic(const Path& path, const MutableBasicAttributes&
         FinderInfo::write(itemPath, info);
 }
 
-void AttributeWriter::writeComment(const QByteArray& itemPath, const std::optional<QString>& comment)
-{
+void AttributeWriter::writeComment(const QByteArray& itemPath, const std::optional<QString>& comment) {
     const QString name = QString::fromLatin1(FinderCommentPropertyName);
     if (!comment) {
         try {
@@ -105,8 +98,8 @@ void AttributeWriter::writeComment(const QByteArray& itemPath, const std::option
     ExtendedAttributes::write(itemPath, name, *bytes);
 }
 
-void AttributeWriter::writeFinder(const Path& path, const AppleAttributeView& current, const AppleAttributeView& values)
-{
+void AttributeWriter::writeFinder(const Path& path, const AppleAttributeView& current,
+                                  const AppleAttributeView& values) {
     const QByteArray itemPath = path.url().pathBytes();
     const std::optional<QString> oldComment = current.comments();
     const std::optional<QString> newComment = values.comments();
@@ -132,8 +125,7 @@ void AttributeWriter::writeFinder(const Path& path, const AppleAttributeView& cu
     }
 }
 
-void AttributeWriter::writePermissions(const Path& path, FilePermissions permissions)
-{
+void AttributeWriter::writePermissions(const Path& path, FilePermissions permissions) {
     const QByteArray itemPath = path.url().pathBytes();
     struct stat status {};
     if (::stat(itemPath.constData(), &status) != 0)

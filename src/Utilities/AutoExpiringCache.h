@@ -17,16 +17,15 @@ namespace tarrowin {
 // absent and is removed. A store that leaves more than maxSize entries starts a background purge of the
 // expired ones unless one is running; entries that have not expired are never evicted, so maxSize is no cap.
 // Every access takes the lock, so the cache may be used from any thread while a purge runs.
-template <typename Key, typename Value>
-class AutoExpiringCache {
+template <typename Key, typename Value> class AutoExpiringCache {
 public:
     using Clock = std::chrono::steady_clock;
     using TimeSource = std::function<Clock::time_point()>;
 
     AutoExpiringCache(double timeToLiveSeconds, qsizetype maxSize, TimeSource now = &Clock::now)
         : m_state(std::make_shared<State>()) {
-        m_state->timeToLive = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(timeToLiveSeconds));
+        m_state->timeToLive =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeToLiveSeconds));
         m_state->maxSize = maxSize;
         m_state->now = std::move(now);
     }

@@ -11,9 +11,7 @@ constexpr std::array<const char*, labelColorNameCount> labelColorNames{
     "", "Gray", "Green", "Purple", "Blue", "Yellow", "Red", "Orange",
 };
 
-int componentByte(float component) {
-    return int(std::lround(double(component) * 255.0));
-}
+int componentByte(float component) { return int(std::lround(double(component) * 255.0)); }
 
 } // namespace
 

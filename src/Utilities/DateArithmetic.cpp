@@ -81,7 +81,7 @@ long long DateArithmetic::value(const QDateTime& moment, DateComponents::Field f
 
 std::optional<QDateTime> DateArithmetic::date(const DateComponents& fields, SkippedTimeRule skipped,
                                               RepeatedTimeRule repeated, std::optional<int> preferredOffset) const {
-    const std::initializer_list<long long> all = {fields.year, fields.month, fields.day,
+    const std::initializer_list<long long> all = {fields.year, fields.month,  fields.day,
                                                   fields.hour, fields.minute, fields.second};
     if (!std::all_of(all.begin(), all.end(), withinRange)) {
         return std::nullopt;
@@ -104,8 +104,7 @@ std::optional<QDateTime> DateArithmetic::date(const DateComponents& fields, Skip
 }
 
 std::optional<QDateTime> DateArithmetic::resolve(QDate day, QTime time, SkippedTimeRule skipped,
-                                                 RepeatedTimeRule repeated,
-                                                 std::optional<int> preferredOffset) const {
+                                                 RepeatedTimeRule repeated, std::optional<int> preferredOffset) const {
     // The wall-clock time counted as if it were UTC; a moment for it is this minus the zone's offset then.
     const long long wall = QDateTime(day, time, QTimeZone::utc()).toSecsSinceEpoch();
     const auto offsetAt = [this](long long moment) {

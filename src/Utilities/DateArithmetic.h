@@ -62,7 +62,6 @@ public:
                                      std::optional<int> preferredOffset = std::nullopt) const;
 
 private:
-
     QTimeZone m_zone;
 };
 

@@ -80,10 +80,12 @@ QString styledTime(const QLocale& locale, const QDateTime& date, DateStyle style
 
 const QList<CalendarComponent>& DateHelpers::allComponents() {
     static const QList<CalendarComponent> components{
-        CalendarComponent::Nanosecond, CalendarComponent::Second,         CalendarComponent::Minute,
-        CalendarComponent::Hour,       CalendarComponent::Day,            CalendarComponent::Month,
-        CalendarComponent::Year,       CalendarComponent::YearForWeekOfYear, CalendarComponent::WeekOfYear,
-        CalendarComponent::Weekday,    CalendarComponent::Quarter,        CalendarComponent::WeekdayOrdinal,
+        CalendarComponent::Nanosecond,  CalendarComponent::Second,
+        CalendarComponent::Minute,      CalendarComponent::Hour,
+        CalendarComponent::Day,         CalendarComponent::Month,
+        CalendarComponent::Year,        CalendarComponent::YearForWeekOfYear,
+        CalendarComponent::WeekOfYear,  CalendarComponent::Weekday,
+        CalendarComponent::Quarter,     CalendarComponent::WeekdayOrdinal,
         CalendarComponent::WeekOfMonth,
     };
     return components;

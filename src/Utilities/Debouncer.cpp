@@ -16,9 +16,7 @@ void Debouncer::setHandler(std::function<void()> handler) {
     renewInterval();
 }
 
-void Debouncer::renewInterval() {
-    m_timer.start(int(std::lround(m_interval * 1000.0)));
-}
+void Debouncer::renewInterval() { m_timer.start(int(std::lround(m_interval * 1000.0))); }
 
 void Debouncer::fire() {
     // The handler is taken out before it runs, so one it sets while running (a new wait) is kept, and the

@@ -11,11 +11,9 @@
 #include "Utilities/FinderLabels.h"
 #include "Utilities/FourCharCode.h"
 
-
 namespace tarrowin {
 
-std::shared_ptr<DefaultAppleAttributes> DefaultAppleAttributes::make(const Path& path)
-{
+std::shared_ptr<DefaultAppleAttributes> DefaultAppleAttributes::make(const Path& path) {
     std::optional<ItemSnapshot> snapshot = ItemSnapshot::read(path);
     if (!snapshot)
         return nullptr;
@@ -28,13 +26,11 @@ DefaultAppleAttributes::DefaultAppleAttributes(ItemSnapshot snapshot)
       m_kind(FileKinds::kind(m_snapshot.path.url().pathBytes(), m_snapshot.status.mode)),
       m_isAlias(m_snapshot.isAlias()),
       m_isPackage(m_snapshot.isPackage()),
-      m_resourceForkSize(m_snapshot.resourceForkSize())
-{
+      m_resourceForkSize(m_snapshot.resourceForkSize()) {
     m_snapshot.attributes.reset();
 }
 
-std::optional<QString> DefaultAppleAttributes::readComment(const QByteArray& itemPath)
-{
+std::optional<QString> DefaultAppleAttributes::readComment(const QByteArray& itemPath) {
     const std::optional<QByteArray> bytes =
         ExtendedAttributes::readWithSidecar(itemPath, QString::fromLatin1(FinderCommentPropertyName));
     if (!bytes)
@@ -42,18 +38,15 @@ std::optional<QString> DefaultAppleAttributes::readComment(const QByteArray& ite
     return PropertyListText::decode(*bytes);
 }
 
-std::optional<QString> DefaultAppleAttributes::comments() const
-{
+std::optional<QString> DefaultAppleAttributes::comments() const {
     return readComment(m_snapshot.path.url().pathBytes());
 }
 
-bool DefaultAppleAttributes::isStationary() const
-{
+bool DefaultAppleAttributes::isStationary() const {
     return FinderInfo::read(m_snapshot.path.url().pathBytes()).hasFlag(FinderInfo::stationeryFlag);
 }
 
-QIcon DefaultAppleAttributes::icon() const
-{
+QIcon DefaultAppleAttributes::icon() const {
     // Icons come from the desktop theme, which only the GUI thread may ask; copies are made on any thread.
     QIcon icon;
     const QByteArray itemPath = m_snapshot.path.url().pathBytes();
@@ -61,18 +54,15 @@ QIcon DefaultAppleAttributes::icon() const
     return icon;
 }
 
-std::optional<QString> DefaultAppleAttributes::creatorCode() const
-{
+std::optional<QString> DefaultAppleAttributes::creatorCode() const {
     return FourCharCode::text(m_snapshot.finderInfo.creatorCode());
 }
 
-std::optional<QString> DefaultAppleAttributes::typeCode() const
-{
+std::optional<QString> DefaultAppleAttributes::typeCode() const {
     return FourCharCode::text(m_snapshot.finderInfo.typeCode());
 }
 
-QSet<FinderTag> DefaultAppleAttributes::tags() const
-{
+QSet<FinderTag> DefaultAppleAttributes::tags() const {
     QSet<FinderTag> tags;
     if (m_tagNames.isEmpty())
         return tags;
@@ -86,18 +76,13 @@ QSet<FinderTag> DefaultAppleAttributes::tags() const
     return tags;
 }
 
-std::optional<QString> DefaultAppleAttributes::kind() const
-{
+std::optional<QString> DefaultAppleAttributes::kind() const {
     return m_kind.value_or(QStringLiteral("Unrecognized File Type"));
 }
 
-bool DefaultAppleAttributes::isLocked() const
-{
-    return m_snapshot.status.isImmutable;
-}
+bool DefaultAppleAttributes::isLocked() const { return m_snapshot.status.isImmutable; }
 
-FileSize DefaultAppleAttributes::dataSize() const
-{
+FileSize DefaultAppleAttributes::dataSize() const {
     if (m_snapshot.status.isRegularFile())
         return {m_snapshot.status.size, m_snapshot.status.allocatedSize};
     const Path& path = m_snapshot.path;
@@ -106,20 +91,17 @@ FileSize DefaultAppleAttributes::dataSize() const
     return FileSize::Unknown;
 }
 
-std::optional<FileSize> DefaultAppleAttributes::resourceSize() const
-{
+std::optional<FileSize> DefaultAppleAttributes::resourceSize() const {
     if (!m_snapshot.status.isRegularFile() || m_resourceForkSize == 0)
         return std::nullopt;
     return FileSize{m_resourceForkSize, m_resourceForkSize};
 }
 
-bool DefaultAppleAttributes::hasExtendedAttribute(const QString& name) const
-{
+bool DefaultAppleAttributes::hasExtendedAttribute(const QString& name) const {
     return extendedAttribute(name).has_value();
 }
 
-std::optional<QByteArray> DefaultAppleAttributes::extendedAttribute(const QString& name) const
-{
+std::optional<QByteArray> DefaultAppleAttributes::extendedAttribute(const QString& name) const {
     return ExtendedAttributes::readWithSidecar(m_snapshot.path.url().pathBytes(), name);
 }
 

@@ -5,8 +5,7 @@
 
 namespace tarrowin {
 
-std::shared_ptr<DefaultBasicAttributes> DefaultBasicAttributes::make(const Path& path)
-{
+std::shared_ptr<DefaultBasicAttributes> DefaultBasicAttributes::make(const Path& path) {
     if (!path.fileSystem().exists(path))
         return nullptr;
     std::optional<ItemSnapshot> snapshot = ItemSnapshot::read(path);
@@ -19,58 +18,31 @@ DefaultBasicAttributes::DefaultBasicAttributes(ItemSnapshot snapshot)
     : m_snapshot(std::move(snapshot)),
       m_isInvisible(m_snapshot.isHidden()),
       m_isPackage(m_snapshot.isPackage()),
-      m_resourceForkSize(m_snapshot.resourceForkSize())
-{
+      m_resourceForkSize(m_snapshot.resourceForkSize()) {
     m_snapshot.attributes.reset();
 }
 
-std::optional<FileTime> DefaultBasicAttributes::creationDate() const
-{
-    return m_snapshot.status.birthTime;
-}
+std::optional<FileTime> DefaultBasicAttributes::creationDate() const { return m_snapshot.status.birthTime; }
 
-FileTime DefaultBasicAttributes::lastModifiedDate() const
-{
-    return m_snapshot.status.modificationTime;
-}
+FileTime DefaultBasicAttributes::lastModifiedDate() const { return m_snapshot.status.modificationTime; }
 
-FileTime DefaultBasicAttributes::lastAccessedDate() const
-{
-    return m_snapshot.status.accessTime;
-}
+FileTime DefaultBasicAttributes::lastAccessedDate() const { return m_snapshot.status.accessTime; }
 
-bool DefaultBasicAttributes::isDirectory() const
-{
-    return m_snapshot.status.isDirectory();
-}
+bool DefaultBasicAttributes::isDirectory() const { return m_snapshot.status.isDirectory(); }
 
-bool DefaultBasicAttributes::isSymbolicLink() const
-{
-    return m_snapshot.status.isSymbolicLink();
-}
+bool DefaultBasicAttributes::isSymbolicLink() const { return m_snapshot.status.isSymbolicLink(); }
 
-bool DefaultBasicAttributes::isRegularFile() const
-{
-    return m_snapshot.status.isRegularFile();
-}
+bool DefaultBasicAttributes::isRegularFile() const { return m_snapshot.status.isRegularFile(); }
 
-bool DefaultBasicAttributes::isOther() const
-{
-    return !isDirectory() && !isSymbolicLink() && !isRegularFile();
-}
+bool DefaultBasicAttributes::isOther() const { return !isDirectory() && !isSymbolicLink() && !isRegularFile(); }
 
-bool DefaultBasicAttributes::isInvisible() const
-{
-    return m_isInvisible;
-}
+bool DefaultBasicAttributes::isInvisible() const { return m_isInvisible; }
 
-bool DefaultBasicAttributes::isExtensionHidden() const
-{
+bool DefaultBasicAttributes::isExtensionHidden() const {
     return m_snapshot.finderInfo.hasFlag(FinderInfo::extensionHiddenFlag);
 }
 
-FileSize DefaultBasicAttributes::totalSize() const
-{
+FileSize DefaultBasicAttributes::totalSize() const {
     if (isRegularFile())
         return {m_snapshot.status.size + m_resourceForkSize, m_snapshot.status.allocatedSize + m_resourceForkSize};
     if (isDirectory() || m_isPackage) {

@@ -4,8 +4,7 @@
 
 namespace tarrowin {
 
-std::shared_ptr<DefaultPosixAttributes> DefaultPosixAttributes::make(const Path& path)
-{
+std::shared_ptr<DefaultPosixAttributes> DefaultPosixAttributes::make(const Path& path) {
     const std::optional<ItemSnapshot> snapshot = ItemSnapshot::read(path);
     if (!snapshot)
         return nullptr;
@@ -15,8 +14,6 @@ std::shared_ptr<DefaultPosixAttributes> DefaultPosixAttributes::make(const Path&
 DefaultPosixAttributes::DefaultPosixAttributes(const ItemSnapshot& snapshot)
     : m_owner(AccountNames::userName(snapshot.status.owner).value_or(QStringLiteral("????"))),
       m_group(AccountNames::groupName(snapshot.status.group).value_or(QStringLiteral("????"))),
-      m_permissions(FilePermissions(snapshot.status.mode).intersected(FilePermissions::readWriteBits))
-{
-}
+      m_permissions(FilePermissions(snapshot.status.mode).intersected(FilePermissions::readWriteBits)) {}
 
 } // namespace tarrowin

@@ -17,7 +17,8 @@ public:
     // One file (or folder, when allowed). Main thread only; the callback runs on the main thread.
     static void chooseFile(bool allowDirectories, std::function<void(const Path&)> callback);
     // Several items. Any thread; the callback runs on a background thread.
-    static void chooseFiles(bool allowDirectories, bool allowFiles, std::function<void(const std::vector<Path>&)> callback);
+    static void chooseFiles(bool allowDirectories, bool allowFiles,
+                            std::function<void(const std::vector<Path>&)> callback);
     // One folder. Any thread; the callback runs on a background thread.
     static void chooseDirectory(std::function<void(const Path&)> callback);
 };

@@ -23,8 +23,7 @@ inline constexpr char FinderCommentPropertyName[] = "com.apple.metadata:kMDItemF
 // complete succeeds even when parts of the original could not be removed: those stayed behind.
 class MoveResult {
 public:
-    static MoveResult success(QList<QByteArray> leftBehind = {})
-    {
+    static MoveResult success(QList<QByteArray> leftBehind = {}) {
         MoveResult result(std::nullopt);
         result.m_leftBehind = std::move(leftBehind);
         return result;

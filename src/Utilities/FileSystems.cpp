@@ -7,14 +7,12 @@
 
 namespace tarrowin {
 
-FileSystem& FileSystems::defaultSystem()
-{
+FileSystem& FileSystems::defaultSystem() {
     static DefaultFileSystem shared(QStringLiteral("/"));
     return shared;
 }
 
-Volume FileSystems::rootVolume()
-{
+Volume FileSystems::rootVolume() {
     FileSystem& system = defaultSystem();
     const QList<Mount> mounts = MountTable::read();
     const std::optional<Mount> root = MountTable::mountContaining(mounts, "/");
@@ -22,8 +20,7 @@ Volume FileSystems::rootVolume()
     return Volume{name, Path(system, FileUrl::fromBytesExactly("/")), true};
 }
 
-QList<Volume> FileSystems::mountedVolumes()
-{
+QList<Volume> FileSystems::mountedVolumes() {
     FileSystem& system = defaultSystem();
     QList<Volume> volumes;
     for (const Mount& mount : MountTable::read()) {

@@ -12,21 +12,18 @@ namespace tarrowin {
 
 namespace {
 
-const Logger& urlLogger()
-{
+const Logger& urlLogger() {
     static const Logger logger(QStringLiteral("URL"));
     return logger;
 }
 
 } // namespace
 
-bool FileUrlFacts::isStationary(const FileUrl& url)
-{
+bool FileUrlFacts::isStationary(const FileUrl& url) {
     return FinderInfo::read(url.pathBytes()).hasFlag(FinderInfo::stationeryFlag);
 }
 
-std::optional<bool> FileUrlFacts::isHidden(const FileUrl& url)
-{
+std::optional<bool> FileUrlFacts::isHidden(const FileUrl& url) {
     if (HiddenFlag::isDotName(url.lastComponentBytes()))
         return true;
     const auto status = FileStatus::read(url.pathBytes(), false);
@@ -34,11 +31,11 @@ std::optional<bool> FileUrlFacts::isHidden(const FileUrl& url)
         urlLogger().error(QStringLiteral("unable to read resource value. error=") + error->localizedDescription());
         return std::nullopt;
     }
-    return HiddenFlag::isListed(url.pathBytes()) || FinderInfo::read(url.pathBytes()).hasFlag(FinderInfo::invisibleFlag);
+    return HiddenFlag::isListed(url.pathBytes()) ||
+           FinderInfo::read(url.pathBytes()).hasFlag(FinderInfo::invisibleFlag);
 }
 
-std::variant<FileType, FileSystemError> FileUrlFacts::fileType(const FileUrl& url)
-{
+std::variant<FileType, FileSystemError> FileUrlFacts::fileType(const FileUrl& url) {
     struct stat target {};
     if (url.isEmpty() || ::stat(url.pathBytes().constData(), &target) != 0)
         return FileType::unknown;

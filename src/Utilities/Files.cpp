@@ -17,16 +17,14 @@ namespace {
 
 // Whether the count goes into a folder it met: never through a symbolic link, into no folder twice, and not
 // onto pseudo or network file systems. Folders of another file system than this machine's are always entered.
-bool mayEnter(const Path& folder, std::optional<WalkBoundary>& boundary)
-{
+bool mayEnter(const Path& folder, std::optional<WalkBoundary>& boundary) {
     struct stat status {};
     if (!boundary || ::lstat(folder.url().pathBytes().constData(), &status) != 0)
         return true;
     return !S_ISLNK(status.st_mode) && boundary->mayEnter(status);
 }
 
-Files::ContentCounts count(const Path& folder, bool recursing, std::optional<WalkBoundary>& boundary)
-{
+Files::ContentCounts count(const Path& folder, bool recursing, std::optional<WalkBoundary>& boundary) {
     Files::ContentCounts counts;
     FileSystem& system = folder.fileSystem();
     for (const Path& child : system.contentsOf(folder).value_or(QList<Path>{})) {
@@ -48,21 +46,18 @@ Files::ContentCounts count(const Path& folder, bool recursing, std::optional<Wal
 
 } // namespace
 
-std::optional<Files::Dates> Files::dates(const Path& path)
-{
+std::optional<Files::Dates> Files::dates(const Path& path) {
     const auto view = path.fileSystem().basicAttributes(path);
     if (!view)
         return std::nullopt;
     return Dates{view->creationDate(), view->lastModifiedDate(), view->lastAccessedDate()};
 }
 
-std::optional<QString> Files::comment(const Path& path)
-{
+std::optional<QString> Files::comment(const Path& path) {
     return DefaultAppleAttributes::readComment(path.url().pathBytes());
 }
 
-void Files::setComment(const Path& path, const std::optional<QString>& text)
-{
+void Files::setComment(const Path& path, const std::optional<QString>& text) {
     try {
         AttributeWriter::writeComment(path.url().pathBytes(), text);
     } catch (const FileSystemError&) {
@@ -70,8 +65,7 @@ void Files::setComment(const Path& path, const std::optional<QString>& text)
     }
 }
 
-std::optional<FileType> Files::type(const Path& path)
-{
+std::optional<FileType> Files::type(const Path& path) {
     const auto view = path.fileSystem().allAttributes(path);
     if (!view)
         return std::nullopt;
@@ -86,8 +80,7 @@ std::optional<FileType> Files::type(const Path& path)
     return FileType::regular;
 }
 
-std::optional<Files::ContentCounts> Files::countContents(const Path& path, bool recursing)
-{
+std::optional<Files::ContentCounts> Files::countContents(const Path& path, bool recursing) {
     FileSystem& system = path.fileSystem();
     if (!system.exists(path))
         return std::nullopt;

@@ -66,7 +66,8 @@ QList<FinderTag> systemLabels(bool customOnly) {
     QList<FinderTag> tags;
     tags.reserve(count);
     for (qsizetype index = 0; index < count; ++index) {
-        tags.append(FinderTag(names[index], Color(hexString(colors[index]), labelColorName(index).value_or(QString()))));
+        tags.append(
+            FinderTag(names[index], Color(hexString(colors[index]), labelColorName(index).value_or(QString()))));
     }
     return tags;
 }

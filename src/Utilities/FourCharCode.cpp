@@ -1,16 +1,19 @@
 #include "Utilities/FourCharCode.h"
 
-
 #include <cstdio>
 
 namespace tarrowin {
 
-quint32 FourCharCode::fromText(const QString& text)
-{
+quint32 FourCharCode::fromText(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     if (text.size() != 4 || bytes.size() != 4) {
-        std::fputs(QStringLiteral("FourCharCode: Can't initialize with '%1', only printable ASCII allowed. Setting to '\?\?\?\?'.\n")
-                       .arg(text).toUtf8().constData(), stdout);
+        std::fputs(
+            QStringLiteral(
+                "FourCharCode: Can't initialize with '%1', only printable ASCII allowed. Setting to '\?\?\?\?'.\n")
+                .arg(text)
+                .toUtf8()
+                .constData(),
+            stdout);
         std::fflush(stdout);
         return fallback;
     }
@@ -20,8 +23,7 @@ quint32 FourCharCode::fromText(const QString& text)
     return code;
 }
 
-std::optional<QString> FourCharCode::text(quint32 code)
-{
+std::optional<QString> FourCharCode::text(quint32 code) {
     if (code == 0)
         return std::nullopt;
     QString text;

@@ -7,7 +7,6 @@
 namespace tarrowin {
 
 // All three views of one item at once.
-class FullAttributeView : public AppleAttributeView, public BasicAttributeView, public PosixFileAttributeView {
-};
+class FullAttributeView : public AppleAttributeView, public BasicAttributeView, public PosixFileAttributeView {};
 
 } // namespace tarrowin

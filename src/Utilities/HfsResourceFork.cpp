@@ -22,13 +22,9 @@ bool fits(qint64 offset, qint64 length, qsizetype size) {
     return offset >= 0 && length >= 0 && offset + length <= size;
 }
 
-qint32 readInt32(const QByteArray& bytes, qint64 at) {
-    return qFromBigEndian<qint32>(bytes.constData() + at);
-}
+qint32 readInt32(const QByteArray& bytes, qint64 at) { return qFromBigEndian<qint32>(bytes.constData() + at); }
 
-qint16 readInt16(const QByteArray& bytes, qint64 at) {
-    return qFromBigEndian<qint16>(bytes.constData() + at);
-}
+qint16 readInt16(const QByteArray& bytes, qint64 at) { return qFromBigEndian<qint16>(bytes.constData() + at); }
 
 quint32 readUInt24(const QByteArray& bytes, qint64 at) {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData() + at);
@@ -84,7 +80,7 @@ std::shared_ptr<HfsResourceFork> HfsResourceFork::forItem(const QByteArray& item
 }
 
 std::optional<QList<HfsResourceFork::Resource>> HfsResourceFork::locateResources(const QString& type,
-                                                                                const QByteArray& data) {
+                                                                                 const QByteArray& data) {
     if (!m_header.complete) {
         logDamage(QStringLiteral("Resource fork is shorter than its header. size=%1").arg(data.size()));
         return std::nullopt;
@@ -150,8 +146,8 @@ QList<QByteArray> HfsResourceFork::resources(const QString& type, const std::opt
     QList<QByteArray> payloads;
     for (const Resource& resource : *references) {
         if (name) {
-            const auto named = resource.nameOffset ? m_map->names.constFind(*resource.nameOffset)
-                                                   : m_map->names.constEnd();
+            const auto named =
+                resource.nameOffset ? m_map->names.constFind(*resource.nameOffset) : m_map->names.constEnd();
             if (named == m_map->names.constEnd() || *named != *name) {
                 continue;
             }

@@ -7,8 +7,7 @@
 
 namespace tarrowin {
 
-std::optional<ItemSnapshot> ItemSnapshot::read(const Path& path)
-{
+std::optional<ItemSnapshot> ItemSnapshot::read(const Path& path) {
     if (path.url().isEmpty())
         return std::nullopt;
     auto status = FileStatus::read(path.url().pathBytes(), false);
@@ -19,23 +18,18 @@ std::optional<ItemSnapshot> ItemSnapshot::read(const Path& path)
     return ItemSnapshot{path, std::get<FileStatus>(status), finderInfo, std::move(attributes)};
 }
 
-bool ItemSnapshot::isHidden() const
-{
+bool ItemSnapshot::isHidden() const {
     return HiddenFlag::isHidden(path.url().pathBytes()) || finderInfo.hasFlag(FinderInfo::invisibleFlag);
 }
 
-bool ItemSnapshot::isAlias() const
-{
-    return status.isSymbolicLink() || finderInfo.hasFlag(FinderInfo::aliasFlag);
+bool ItemSnapshot::isAlias() const { return status.isSymbolicLink() || finderInfo.hasFlag(FinderInfo::aliasFlag); }
+
+bool ItemSnapshot::isPackage() const {
+    return FileKinds::isPackage(path.url().pathBytes(), status.isDirectory(),
+                                finderInfo.hasFlag(FinderInfo::bundleFlag));
 }
 
-bool ItemSnapshot::isPackage() const
-{
-    return FileKinds::isPackage(path.url().pathBytes(), status.isDirectory(), finderInfo.hasFlag(FinderInfo::bundleFlag));
-}
-
-qint64 ItemSnapshot::resourceForkSize() const
-{
+qint64 ItemSnapshot::resourceForkSize() const {
     if (!status.isRegularFile())
         return 0;
     const QByteArray itemPath = path.url().pathBytes();
@@ -49,8 +43,7 @@ qint64 ItemSnapshot::resourceForkSize() const
     return 0;
 }
 
-ItemAttributeReader& ItemSnapshot::attributeReader()
-{
+ItemAttributeReader& ItemSnapshot::attributeReader() {
     if (!attributes)
         attributes = std::make_shared<ItemAttributeReader>(path.url().pathBytes());
     return *attributes;

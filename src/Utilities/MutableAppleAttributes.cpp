@@ -16,78 +16,64 @@ MutableAppleAttributes::MutableAppleAttributes(const AppleAttributeView& view)
       m_isPackage(view.isPackage()),
       m_lastBackupDate(view.lastBackupDate()),
       m_dataSize(view.dataSize()),
-      m_resourceSize(view.resourceSize())
-{
-}
+      m_resourceSize(view.resourceSize()) {}
 
-void MutableAppleAttributes::setComments(std::optional<QString> comments)
-{
+void MutableAppleAttributes::setComments(std::optional<QString> comments) {
     m_comments = std::move(comments);
     m_hasChanges = true;
 }
 
-void MutableAppleAttributes::setStationary(bool stationary)
-{
+void MutableAppleAttributes::setStationary(bool stationary) {
     m_isStationary = stationary;
     m_hasChanges = true;
 }
 
-void MutableAppleAttributes::setIcon(QIcon icon)
-{
+void MutableAppleAttributes::setIcon(QIcon icon) {
     m_icon = std::move(icon);
     m_hasChanges = true;
 }
 
-void MutableAppleAttributes::setCreatorCode(std::optional<QString> code)
-{
+void MutableAppleAttributes::setCreatorCode(std::optional<QString> code) {
     m_creatorCode = std::move(code);
     m_hasChanges = true;
 }
 
-void MutableAppleAttributes::setTypeCode(std::optional<QString> code)
-{
+void MutableAppleAttributes::setTypeCode(std::optional<QString> code) {
     m_typeCode = std::move(code);
     m_hasChanges = true;
 }
 
-void MutableAppleAttributes::setTags(QSet<FinderTag> tags)
-{
+void MutableAppleAttributes::setTags(QSet<FinderTag> tags) {
     m_tags = std::move(tags);
     m_hasChanges = true;
 }
 
-void MutableAppleAttributes::insertTag(const FinderTag& tag)
-{
+void MutableAppleAttributes::insertTag(const FinderTag& tag) {
     m_tags.insert(tag);
     m_hasChanges = true;
 }
 
-void MutableAppleAttributes::removeTag(const FinderTag& tag)
-{
+void MutableAppleAttributes::removeTag(const FinderTag& tag) {
     m_tags.remove(tag);
     m_hasChanges = true;
 }
 
-void MutableAppleAttributes::setKind(std::optional<QString> kind)
-{
+void MutableAppleAttributes::setKind(std::optional<QString> kind) {
     m_kind = std::move(kind);
     m_hasChanges = true;
 }
 
-void MutableAppleAttributes::setLocked(bool locked)
-{
+void MutableAppleAttributes::setLocked(bool locked) {
     m_isLocked = locked;
     m_hasChanges = true;
 }
 
-void MutableAppleAttributes::setNameLocked(bool locked)
-{
+void MutableAppleAttributes::setNameLocked(bool locked) {
     m_isNameLocked = locked;
     m_hasChanges = true;
 }
 
-void MutableAppleAttributes::setLastBackupDate(std::optional<FileTime> date)
-{
+void MutableAppleAttributes::setLastBackupDate(std::optional<FileTime> date) {
     m_lastBackupDate = date;
     m_hasChanges = true;
 }

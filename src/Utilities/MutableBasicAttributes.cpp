@@ -12,36 +12,29 @@ MutableBasicAttributes::MutableBasicAttributes(const BasicAttributeView& view)
       m_isOther(view.isOther()),
       m_isInvisible(view.isInvisible()),
       m_isExtensionHidden(view.isExtensionHidden()),
-      m_totalSize(view.totalSize())
-{
-}
+      m_totalSize(view.totalSize()) {}
 
-void MutableBasicAttributes::setCreationDate(std::optional<FileTime> date)
-{
+void MutableBasicAttributes::setCreationDate(std::optional<FileTime> date) {
     m_creationDate = date;
     m_hasChanges = true;
 }
 
-void MutableBasicAttributes::setLastModifiedDate(FileTime date)
-{
+void MutableBasicAttributes::setLastModifiedDate(FileTime date) {
     m_lastModifiedDate = date;
     m_hasChanges = true;
 }
 
-void MutableBasicAttributes::setLastAccessedDate(FileTime date)
-{
+void MutableBasicAttributes::setLastAccessedDate(FileTime date) {
     m_lastAccessedDate = date;
     m_hasChanges = true;
 }
 
-void MutableBasicAttributes::setInvisible(bool invisible)
-{
+void MutableBasicAttributes::setInvisible(bool invisible) {
     m_isInvisible = invisible;
     m_hasChanges = true;
 }
 
-void MutableBasicAttributes::setExtensionHidden(bool hidden)
-{
+void MutableBasicAttributes::setExtensionHidden(bool hidden) {
     m_isExtensionHidden = hidden;
     m_hasChanges = true;
 }

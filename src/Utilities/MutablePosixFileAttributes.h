@@ -8,13 +8,9 @@ namespace tarrowin {
 class MutablePosixFileAttributes : public PosixFileAttributeView {
 public:
     MutablePosixFileAttributes(QString owner, QString group, FilePermissions permissions)
-        : m_owner(std::move(owner)), m_group(std::move(group)), m_permissions(permissions)
-    {
-    }
+        : m_owner(std::move(owner)), m_group(std::move(group)), m_permissions(permissions) {}
     explicit MutablePosixFileAttributes(const PosixFileAttributeView& view)
-        : MutablePosixFileAttributes(view.owner(), view.group(), view.permissions())
-    {
-    }
+        : MutablePosixFileAttributes(view.owner(), view.group(), view.permissions()) {}
 
     QString owner() const override { return m_owner; }
     QString group() const override { return m_group; }

@@ -34,11 +34,11 @@ void OpenPanel::accept() {
     // Choosing files and folders together: a selected folder is chosen, not opened.
     if (m_choices.directories && m_choices.files) {
         const QStringList selected = selectedFiles();
-        const bool allExist = !selected.isEmpty() && std::all_of(selected.begin(), selected.end(), [](const QString& path) {
-            return QFileInfo::exists(path);
-        });
-        const bool anyFolder = std::any_of(selected.begin(), selected.end(),
-                                           [](const QString& path) { return QFileInfo(path).isDir(); });
+        const bool allExist =
+            !selected.isEmpty() &&
+            std::all_of(selected.begin(), selected.end(), [](const QString& path) { return QFileInfo::exists(path); });
+        const bool anyFolder =
+            std::any_of(selected.begin(), selected.end(), [](const QString& path) { return QFileInfo(path).isDir(); });
         const bool folderTyped = selected.size() != 1 || selected.first() != directory().absolutePath();
         if (allExist && anyFolder && folderTyped) {
             m_chosen = m_choices.multiple ? selected : selected.mid(0, 1);

@@ -49,8 +49,7 @@ inline size_t qHash(const Path& path, size_t seed = 0) noexcept { return qHash(p
 
 } // namespace tarrowin
 
-template <>
-struct std::hash<tarrowin::Path> {
+template <> struct std::hash<tarrowin::Path> {
     size_t operator()(const tarrowin::Path& path) const noexcept { return std::hash<tarrowin::FileUrl>{}(path.url()); }
 };
 

@@ -9,8 +9,7 @@ namespace tarrowin {
 
 // A first-in first-out queue. Dequeuing is amortised constant time: consumed slots are dropped in one step
 // once there are more than 50 slots and more than a quarter of them are consumed. Not thread-safe.
-template <typename T>
-class Queue {
+template <typename T> class Queue {
 public:
     qsizetype count() const { return qsizetype(m_slots.size()) - m_head; }
     bool isEmpty() const { return count() == 0; }

@@ -16,9 +16,7 @@ namespace {
 constexpr qsizetype mapHeaderSize = 28;
 constexpr qsizetype typeEntrySize = 8;
 
-qint16 readInt16(const QByteArray& bytes, qsizetype at) {
-    return qFromBigEndian<qint16>(bytes.constData() + at);
-}
+qint16 readInt16(const QByteArray& bytes, qsizetype at) { return qFromBigEndian<qint16>(bytes.constData() + at); }
 
 } // namespace
 

@@ -47,24 +47,20 @@ std::optional<QStringList> readRecordNames(const QString& path, const QString& t
 
 std::optional<QStringList> SystemInfo::userNames(const QString& passwdPath) {
     return readRecordNames(passwdPath, QStringLiteral("filtering username. name=["),
-                       QStringLiteral("failed to read OpenDirectory for users. error=["));
+                           QStringLiteral("failed to read OpenDirectory for users. error=["));
 }
 
 std::optional<QStringList> SystemInfo::groupNames(const QString& groupPath) {
     return readRecordNames(groupPath, QStringLiteral("filtering group name. name=["),
-                       QStringLiteral("failed to read OpenDirectory for groups. error=["));
+                           QStringLiteral("failed to read OpenDirectory for groups. error=["));
 }
 
 QStringList SystemInfo::recordNames(const QByteArray& contents) {
     return recordNamesIn(contents, QStringLiteral("filtering record name. name=["));
 }
 
-std::optional<QStringList> SystemInfo::allUsers() {
-    return userNames(QStringLiteral("/etc/passwd"));
-}
+std::optional<QStringList> SystemInfo::allUsers() { return userNames(QStringLiteral("/etc/passwd")); }
 
-std::optional<QStringList> SystemInfo::allGroups() {
-    return groupNames(QStringLiteral("/etc/group"));
-}
+std::optional<QStringList> SystemInfo::allGroups() { return groupNames(QStringLiteral("/etc/group")); }
 
 } // namespace tarrowin

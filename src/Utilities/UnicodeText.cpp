@@ -7,18 +7,17 @@
 
 namespace tarrowin {
 
-icu::BreakIterator* UnicodeText::graphemes()
-{
+icu::BreakIterator* UnicodeText::graphemes() {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     }();
     return iterator.get();
 }
 
-std::size_t UnicodeText::graphemeCount(const icu::UnicodeString& text)
-{
+std::size_t UnicodeText::graphemeCount(const icu::UnicodeString& text) {
     icu::BreakIterator* iterator = graphemes();
     if (!iterator)
         return static_cast<std::size_t>(text.countChar32());
@@ -30,8 +29,7 @@ std::size_t UnicodeText::graphemeCount(const icu::UnicodeString& text)
     return count;
 }
 
-std::optional<icu::UnicodeString> UnicodeText::composed(const icu::UnicodeString& text)
-{
+std::optional<icu::UnicodeString> UnicodeText::composed(const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status))

@@ -112,7 +112,8 @@ TEST_F(RenameConfirmationDialogTest, AnExistingNameStopsOnlyThatItemAndRenameRem
     click("renameButton");
     ASSERT_TRUE(answerer.waitUntilAnswered());
     EXPECT_EQ(answerer.seen().text, QStringLiteral("Unable to rename file"));
-    EXPECT_TRUE(answerer.seen().informativeText.startsWith(QStringLiteral("“two.txt” could not be renamed to “new-two.txt”: ")))
+    EXPECT_TRUE(
+        answerer.seen().informativeText.startsWith(QStringLiteral("“two.txt” could not be renamed to “new-two.txt”: ")))
         << answerer.seen().informativeText.toStdString();
     EXPECT_GT(answerer.seen().informativeText.size(), 44) << "the reason follows";
     EXPECT_EQ(answerer.seen().icon, QMessageBox::Warning);
@@ -138,7 +139,7 @@ TEST_F(RenameConfirmationDialogTest, TwoItemsGivenOneNameNeverOverwriteEachOther
     const auto items = files({"a.txt", "b.txt", "c.txt"});
     const auto same = std::make_shared<FunctionStrategy>([](const QString& name) {
         return RenamingResult::success(name == QStringLiteral("c.txt") ? QStringLiteral("C.txt")
-                                                                         : QStringLiteral("same.txt"));
+                                                                       : QStringLiteral("same.txt"));
     });
     begin(items, same);
     click("renameRemainingButton");
@@ -212,8 +213,8 @@ TEST_F(RenameConfirmationDialogTest, ARenamedFolderIsNamedAsEveryOtherPathToAFol
 TEST_F(RenameConfirmationDialogTest, ANameLeftAsItIsMovesNothing) {
     const auto items = files({"keep.txt", "move.txt"});
     begin(items, std::make_shared<FunctionStrategy>([](const QString& name) {
-        return RenamingResult::success(name == QStringLiteral("keep.txt") ? name : QStringLiteral("moved.txt"));
-    }));
+              return RenamingResult::success(name == QStringLiteral("keep.txt") ? name : QStringLiteral("moved.txt"));
+          }));
     click("renameButton");
     click("renameButton");
     ASSERT_EQ(codes, std::vector<int>{RenameConfirmationDialog::okResponse});
@@ -230,10 +231,16 @@ TEST_F(RenameConfirmationDialogTest, RenameRemainingSaysHowManyFailedAndWhyTheFi
         QStringList left;
     };
     const std::vector<Case> cases{
-        {"one failure", {"new-b.txt"}, "Unable to rename file", "“b.txt” could not be renamed to “new-b.txt”: ",
+        {"one failure",
+         {"new-b.txt"},
+         "Unable to rename file",
+         "“b.txt” could not be renamed to “new-b.txt”: ",
          {"b.txt", "bad.txt", "new-a.txt", "new-b.txt", "new-c.txt"}},
-        {"two failures", {"new-a.txt", "new-c.txt"}, "Unable to rename 2 items",
-         "“a.txt” could not be renamed to “new-a.txt”: ", {"a.txt", "bad.txt", "c.txt", "new-a.txt", "new-b.txt", "new-c.txt"}},
+        {"two failures",
+         {"new-a.txt", "new-c.txt"},
+         "Unable to rename 2 items",
+         "“a.txt” could not be renamed to “new-a.txt”: ",
+         {"a.txt", "bad.txt", "c.txt", "new-a.txt", "new-b.txt", "new-c.txt"}},
     };
     for (const Case& each : cases) {
         for (const QString& name : QDir(folder).entryList(QDir::Files)) {

@@ -91,7 +91,7 @@ TEST_F(RenameDialogTest, EachModeShowsTheControlsItNeeds) {
     const Case cases[] = {
         {0, true, true, true, true, true, false, false},   {1, true, false, false, true, true, false, false},
         {2, true, true, true, false, true, true, true},    {3, true, false, false, false, true, true, false},
-        {4, true, true, true, true, false, false, false}, {5, false, false, false, false, false, false, false},
+        {4, true, true, true, true, false, false, false},  {5, false, false, false, false, false, false, false},
         {1, true, false, false, true, true, false, false},
     };
     sheet(files({"a.txt"}));
@@ -229,7 +229,8 @@ TEST_F(RenameDialogTest, OnItsOwnItConfirmsItselfAndStaysOpenOnTheRenamedItems) 
     }));
     ASSERT_TRUE(waitFor([&] { return !confirmation->isComputing(); }));
     // Only the items whose name changes are confirmed.
-    EXPECT_EQ(confirmation->dialog()->findChild<QLineEdit*>("currentNameLabel")->text(), QStringLiteral("draft one.txt"));
+    EXPECT_EQ(confirmation->dialog()->findChild<QLineEdit*>("currentNameLabel")->text(),
+              QStringLiteral("draft one.txt"));
     confirmation->renameRemaining();
 
     EXPECT_EQ(namesOnDisk(), (QStringList{"done one.txt", "done two.txt", "final.txt"}));

@@ -43,10 +43,9 @@ std::vector<Node> tree(QWidget* window) {
 
 // The controls a user acts on or reads, visible and without a name a screen reader can say.
 QStringList unnamed(const std::vector<Node>& nodes) {
-    static const QList<QAccessible::Role> named = {QAccessible::PushButton, QAccessible::CheckBox,
-                                                   QAccessible::ComboBox,   QAccessible::EditableText,
-                                                   QAccessible::ProgressBar, QAccessible::Table,
-                                                   QAccessible::StaticText};
+    static const QList<QAccessible::Role> named = {
+        QAccessible::PushButton,  QAccessible::CheckBox, QAccessible::ComboBox,  QAccessible::EditableText,
+        QAccessible::ProgressBar, QAccessible::Table,    QAccessible::StaticText};
     QStringList found;
     for (const Node& node : nodes) {
         if (named.contains(node.role) && node.name.trimmed().isEmpty()) {
@@ -97,10 +96,12 @@ TEST_F(RenameDialogsAccessibilityTest, EveryControlAndEveryPreviewRowOfTheRename
         EXPECT_TRUE(namesOf(nodes, QAccessible::EditableText).contains(QString::fromUtf8(field))) << field;
     }
     // A pop-up is named by what it chooses and tells its choice as its value.
-    const std::vector<std::pair<const char*, const char*>> popUps{
-        {"Name change", "Replace Text"}, {"Occurrences to replace", "First Occurrence"},
-        {"Where the text matches", "Anywhere in the Name"}, {"Prefix", "Add Prefix"}, {"Suffix", "Add Suffix"},
-        {"Change case", "Unchanged"}};
+    const std::vector<std::pair<const char*, const char*>> popUps{{"Name change", "Replace Text"},
+                                                                  {"Occurrences to replace", "First Occurrence"},
+                                                                  {"Where the text matches", "Anywhere in the Name"},
+                                                                  {"Prefix", "Add Prefix"},
+                                                                  {"Suffix", "Add Suffix"},
+                                                                  {"Change case", "Unchanged"}};
     EXPECT_EQ(namesOf(nodes, QAccessible::ComboBox).size(), static_cast<qsizetype>(popUps.size()));
     for (const auto& [name, value] : popUps) {
         EXPECT_TRUE(namesOf(nodes, QAccessible::ComboBox).contains(QString::fromUtf8(name))) << name;
@@ -178,8 +179,7 @@ TEST_F(RenameDialogsAccessibilityTest, EveryControlOfTheConfirmationIsNamed) {
 
     const auto nodes = tree(dialog->dialog());
     EXPECT_EQ(unnamed(nodes), QStringList());
-    EXPECT_EQ(namesOf(nodes, QAccessible::PushButton),
-              (QStringList{"Abort", "Rename Remaining", "Skip", "Rename"}));
+    EXPECT_EQ(namesOf(nodes, QAccessible::PushButton), (QStringList{"Abort", "Rename Remaining", "Skip", "Rename"}));
     EXPECT_EQ(namesOf(nodes, QAccessible::EditableText), (QStringList{"Current name", "New name"}));
     EXPECT_EQ(namesOf(nodes, QAccessible::ProgressBar), QStringList{"Items passed"});
 }

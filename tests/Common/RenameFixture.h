@@ -71,7 +71,9 @@ protected:
     }
 
     // The names in the folder, sorted.
-    QStringList namesOnDisk() const { return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name); }
+    QStringList namesOnDisk() const {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
 
     QByteArray contentOf(const QString& name) const {
         QFile in(QDir(folder).filePath(name));

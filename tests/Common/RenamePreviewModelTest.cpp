@@ -47,8 +47,9 @@ TEST_F(RenamePreviewModelTest, ALongListWorksOutOnlyTheRowsOnShowAndEveryRowOnRe
 
 TEST_F(RenamePreviewModelTest, ANameWithoutNewNameStaysAsItIsAndSaysWhy) {
     RenamePreviewModel model;
-    model.setItems({file(QStringLiteral("keep.txt")), Path(FileSystems::defaultSystem(),
-                                                               FileUrl::fromPathBytes(QDir(folder).filePath("caf").toUtf8() + "\xe9.txt"))});
+    model.setItems({file(QStringLiteral("keep.txt")),
+                    Path(FileSystems::defaultSystem(),
+                         FileUrl::fromPathBytes(QDir(folder).filePath("caf").toUtf8() + "\xe9.txt"))});
     model.setStrategy(std::make_shared<FunctionStrategy>([](const QString& name) {
         return name == QStringLiteral("keep.txt") ? RenamingResult::failure(QStringLiteral("bad pattern"))
                                                   : RenamingResult::success(QStringLiteral("never.txt"));

@@ -47,14 +47,14 @@ protected:
         Controller* found = nullptr;
         waitFor(
             [&] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* controller = dynamic_cast<Controller*>(WindowController::of(window));
-                if (controller && window->isVisible()) {
-                    found = controller;
-                    return true;
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    auto* controller = dynamic_cast<Controller*>(WindowController::of(window));
+                    if (controller && window->isVisible()) {
+                        found = controller;
+                        return true;
+                    }
                 }
-            }
-            return false;
+                return false;
             },
             milliseconds);
         return found;
@@ -149,7 +149,8 @@ TEST_F(RenameServiceTest, FromAnInfoWindowTheItemIsRenamedAndTheWindowFollows) {
     control<QPushButton>(confirmation, "renameButton")->click();
 
     EXPECT_EQ(namesOnDisk(), QStringList{"final letter.txt"});
-    ASSERT_TRUE(waitFor([&] { return info->core()->currentState().paths == std::vector<Path>{pathOf("final letter.txt")}; }));
+    ASSERT_TRUE(
+        waitFor([&] { return info->core()->currentState().paths == std::vector<Path>{pathOf("final letter.txt")}; }));
     ASSERT_EQ(announced.size(), 1U);
     EXPECT_EQ(announced.front(), (PathRenames{{item, pathOf("final letter.txt")}}));
 }

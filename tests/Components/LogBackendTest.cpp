@@ -83,7 +83,7 @@ TEST_F(LogBackendTest, OldFilesAreRemovedWhenTheDestinationStarts) {
     QFile file(old);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const struct utimbuf longAgo {1577836800, 1577836800};
+    const struct utimbuf longAgo { 1577836800, 1577836800 };
     ASSERT_EQ(::utime(QFile::encodeName(old).constData(), &longAgo), 0);
 
     LogBackend::enable({RotatingFileDestination(LogSeverity::Error, 14, folder, true)});

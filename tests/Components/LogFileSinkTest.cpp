@@ -124,7 +124,8 @@ TEST_F(LogFileSinkTest, WarningsOfOnePlaceAreLimitedPerMinuteAndSayHowManyWereLe
     EXPECT_FALSE(text.contains("cannot read item 5\n"));
     EXPECT_EQ(text.count("debug read item"), 40) << "debug lines are not limited";
     EXPECT_TRUE(text.contains("another place"));
-    EXPECT_TRUE(text.contains("warning 35 more messages from this place were left out\nwarning cannot read item later"));
+    EXPECT_TRUE(
+        text.contains("warning 35 more messages from this place were left out\nwarning cannot read item later"));
 }
 
 TEST_F(LogFileSinkTest, AFileThatIsNoRegularFileIsNeitherWaitedOnNorWritten) {

@@ -156,8 +156,8 @@ TEST_F(ReportingTest, SendsEarlierCrashReportsFirstThenUsageEventsInBatches) {
         ASSERT_TRUE(huge.resize(qint64{2} << 30));
         const QByteArray fifo = QFile::encodeName(QDir(folder).filePath(QStringLiteral("fifo")));
         ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-        ASSERT_EQ(::symlink(fifo.constData(), QFile::encodeName(QDir(folder).filePath(QStringLiteral("link.crash")))
-                                                  .constData()),
+        ASSERT_EQ(::symlink(fifo.constData(),
+                            QFile::encodeName(QDir(folder).filePath(QStringLiteral("link.crash"))).constData()),
                   0);
     }
     RecordingHttpServer server;
@@ -174,8 +174,11 @@ TEST_F(ReportingTest, SendsEarlierCrashReportsFirstThenUsageEventsInBatches) {
     ASSERT_TRUE(waitFor([&] { return server.requests().size() >= 2; }));
     const auto& crash = server.requests()[0];
     EXPECT_EQ(crash.path, "/api/crashes");
-    EXPECT_TRUE(QJsonDocument::fromJson(crash.body).object().value(QStringLiteral("report")).toString().contains(
-        QStringLiteral("signal: 11")));
+    EXPECT_TRUE(QJsonDocument::fromJson(crash.body)
+                    .object()
+                    .value(QStringLiteral("report"))
+                    .toString()
+                    .contains(QStringLiteral("signal: 11")));
     const QStringList unsent{QStringLiteral("huge.crash"), QStringLiteral("link.crash")};
     ASSERT_TRUE(waitFor([&] { return crashes->pendingReports() == unsent; })) << "a sent report is removed";
 

@@ -66,7 +66,8 @@ QString settingsFile() {
 TEST(Settings, TypedValuesRoundTripAndClear) {
     const Settings settings(JsonCodec::shared(), settingsFile());
     const SettingsKey<std::vector<Binding>> bindings(QStringLiteral("dropkeys"));
-    const std::vector<Binding> stored{{QStringLiteral("r"), 4}, {std::nullopt, 1}, {QStringLiteral("é/\\"), std::nullopt}};
+    const std::vector<Binding> stored{
+        {QStringLiteral("r"), 4}, {std::nullopt, 1}, {QStringLiteral("é/\\"), std::nullopt}};
 
     EXPECT_FALSE(settings.get(bindings));
     ASSERT_TRUE(settings.set(bindings, stored));
@@ -112,8 +113,8 @@ TEST(Settings, DataThatDoesNotDecodeReadsAsAbsent) {
 
 TEST(Settings, KeysWithSlashesStayFlatAndApart) {
     const Settings settings(JsonCodec::shared(), settingsFile());
-    const QStringList keys{QStringLiteral("{1}"),   QStringLiteral("{1}/"), QStringLiteral("{1}\\"),
-                           QStringLiteral("{1}//"), QStringLiteral("a/b"),  QStringLiteral("a%2Fb"),
+    const QStringList keys{QStringLiteral("{1}"),   QStringLiteral("{1}/"),   QStringLiteral("{1}\\"),
+                           QStringLiteral("{1}//"), QStringLiteral("a/b"),    QStringLiteral("a%2Fb"),
                            QStringLiteral("/a"),    QStringLiteral("a b=c;d")};
     for (const QString& key : keys) {
         ASSERT_TRUE(settings.setString(key, QStringLiteral("value of ") + key));
@@ -197,9 +198,7 @@ TEST(Settings, TheFileIsItsOwnersAloneInAFolderOfItsOwn) {
 
     // A file written before, open to everyone, is closed at the next write and keeps its values.
     const QString older = root + QStringLiteral("/older.ini");
-    {
-        QSettings(older, QSettings::IniFormat).setValue(QStringLiteral("kept"), QStringLiteral("yes"));
-    }
+    { QSettings(older, QSettings::IniFormat).setValue(QStringLiteral("kept"), QStringLiteral("yes")); }
     ASSERT_EQ(::chmod(QFile::encodeName(older).constData(), 0644), 0);
     const Settings existing(JsonCodec::shared(), older);
     ASSERT_TRUE(existing.setBoolean(QStringLiteral("debugLogs"), true));

@@ -82,8 +82,9 @@ TEST(LocalizableMenuItem, AKeyTranslatesInPlaceOfTheTitleUntilItIsCleared) {
 }
 
 TEST(LocalizableToolBarItem, TranslatesLabelPaletteLabelAndToolTipInItsTable) {
-    const StringsTables strings({{"Toolbar", {{"Apply", "Anwenden"}, {"Apply changes", "Änderungen anwenden"},
-                                              {"Apply all", "Alle anwenden"}}}});
+    const StringsTables strings(
+        {{"Toolbar",
+          {{"Apply", "Anwenden"}, {"Apply changes", "Änderungen anwenden"}, {"Apply all", "Alle anwenden"}}}});
     QWidget interface;
     auto* item = new LocalizableToolBarItem(QStringLiteral("Apply"), &interface);
     item->setIconText(QStringLiteral("Apply all"));
@@ -155,7 +156,8 @@ TEST(ImmutableButton, TheAccessibilityTreeReadsItAsReadOnlyAndCannotToggleIt) {
     QAccessibleActionInterface* actions = accessible->actionInterface();
     ASSERT_NE(actions, nullptr);
     EXPECT_TRUE(actions->actionNames().isEmpty());
-    for (const QString& action : {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
+    for (const QString& action :
+         {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
         actions->doAction(action);
     }
     box->click();

@@ -27,7 +27,9 @@ class FileManager : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
 public slots:
-    void ShowFolders(const QStringList& uris, const QString&) { record(QStringLiteral("ShowFolders ") + uris.join(' ')); }
+    void ShowFolders(const QStringList& uris, const QString&) {
+        record(QStringLiteral("ShowFolders ") + uris.join(' '));
+    }
     void ShowItems(const QStringList& uris, const QString&) { record(QStringLiteral("ShowItems ") + uris.join(' ')); }
     void ShowItemProperties(const QStringList& uris, const QString&) {
         record(QStringLiteral("ShowItemProperties ") + uris.join(' '));

@@ -40,7 +40,8 @@ protected:
             return std::nullopt;
         }
         if (memoryFolder.isEmpty()) {
-            memoryFolder = QStringLiteral("/dev/shm/tarrowin-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+            memoryFolder =
+                QStringLiteral("/dev/shm/tarrowin-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         }
         const QString path = QDir(memoryFolder).filePath(name);
         if (!QDir().mkpath(path)) {

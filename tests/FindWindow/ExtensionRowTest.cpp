@@ -88,9 +88,9 @@ TEST_F(ExtensionRowTest, SearchesAreRecordedAsTypedNewestFirst) {
     EXPECT_EQ(row()->history(), (std::vector<Entry>{{QStringLiteral("txt"), false}, {QStringLiteral("doc"), false}}));
     search(Entry{QStringLiteral("txt"), true});
     search(std::nullopt);
-    EXPECT_EQ(row()->history(), (std::vector<Entry>{{QStringLiteral("txt"), true},
-                                                    {QStringLiteral("txt"), false},
-                                                    {QStringLiteral("doc"), false}}));
+    EXPECT_EQ(row()->history(),
+              (std::vector<Entry>{
+                  {QStringLiteral("txt"), true}, {QStringLiteral("txt"), false}, {QStringLiteral("doc"), false}}));
     search(Entry{QStringLiteral(".txt"), false});
     search(Entry{QStringLiteral("txt "), false});
     search(Entry{QStringLiteral("TXT"), false});
@@ -169,9 +169,8 @@ TEST_F(ExtensionRowTest, ARestoredEntryChangedBeforeTheDebounceRanOutSearchesWit
         QTest::mouseClick(child<QToolButton>("extensionHistoryButton"), Qt::LeftButton);
         row()->historyMenu()->hide();
         const auto items = row()->historyMenu()->actions();
-        const auto restore = std::find_if(items.begin(), items.end(), [](QAction* item) {
-            return item->text() == QStringLiteral("Is 'jpg'");
-        });
+        const auto restore = std::find_if(items.begin(), items.end(),
+                                          [](QAction* item) { return item->text() == QStringLiteral("Is 'jpg'"); });
         ASSERT_NE(restore, items.end()) << each.what;
         (*restore)->trigger();
         each.change();
@@ -192,11 +191,15 @@ TEST_F(ExtensionRowTest, StoredEntriesOfTheWrongShapeAreDroppedAndARepeatIsReadO
         return QVariant(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("negate"), negate}});
     };
     const QVariantList stored{
-        entry(QStringLiteral("txt"), false),     entry(7, false),
-        entry(QStringLiteral("jpg"), QStringLiteral("no")), entry(QStringLiteral("txt"), false),
-        QVariantMap{{QStringLiteral("value"), QStringLiteral("md")}}, entry(QStringLiteral("txt"), true),
+        entry(QStringLiteral("txt"), false),
+        entry(7, false),
+        entry(QStringLiteral("jpg"), QStringLiteral("no")),
+        entry(QStringLiteral("txt"), false),
+        QVariantMap{{QStringLiteral("value"), QStringLiteral("md")}},
+        entry(QStringLiteral("txt"), true),
         // No name holds a NUL or a "/".
-        entry(QString::fromUtf16(u"t\0xt", 4), false), entry(QStringLiteral("tar/gz"), false),
+        entry(QString::fromUtf16(u"t\0xt", 4), false),
+        entry(QStringLiteral("tar/gz"), false),
     };
     Settings().setData(ExtensionRow::historyKey, CBORCodec::shared()->encodeTree(stored).value());
     EXPECT_EQ(row()->history(), (std::vector<Entry>{{QStringLiteral("txt"), false}, {QStringLiteral("txt"), true}}));

@@ -61,9 +61,7 @@ public:
     std::vector<std::shared_ptr<const Event>> events;
 
 private:
-    template <class... Kinds> void keep(const Event& event) {
-        (keepOne<Kinds>(event) || ...);
-    }
+    template <class... Kinds> void keep(const Event& event) { (keepOne<Kinds>(event) || ...); }
     template <class Kind> bool keepOne(const Event& event) {
         if (const auto* known = eventAs<Kind>(event)) {
             events.push_back(std::make_shared<const Kind>(*known));

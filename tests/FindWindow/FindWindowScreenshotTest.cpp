@@ -111,12 +111,14 @@ TEST_F(FindWindowScreenshotTest, EveryControlIsNamedAndTheWindowAndSheetDraw) {
     QTest::keyClicks(child<QWidget>("nameValueTextField"), QStringLiteral("IMG_(["));
     controller->nameRow()->applyPendingEdit();
     ASSERT_TRUE(state().invalidNamePattern);
-    EXPECT_TRUE(window->grab().toImage().save(QDir(screenshots()).filePath(QStringLiteral("FindWindow-invalid-pattern.png"))));
+    EXPECT_TRUE(
+        window->grab().toImage().save(QDir(screenshots()).filePath(QStringLiteral("FindWindow-invalid-pattern.png"))));
     const ActiveSearch empty;
     controller->core()->send(SearchStarted(empty, state().criteria));
     controller->core()->send(SearchCompleted(empty.identity));
     ASSERT_TRUE(sheet->isVisible());
-    EXPECT_TRUE(sheet->grab().toImage().save(QDir(screenshots()).filePath(QStringLiteral("FindNothingFoundSheet.png"))));
+    EXPECT_TRUE(
+        sheet->grab().toImage().save(QDir(screenshots()).filePath(QStringLiteral("FindNothingFoundSheet.png"))));
 }
 
 } // namespace

@@ -17,36 +17,29 @@ namespace {
 using namespace testing;
 using Paths = std::vector<Path>;
 
-Path pathTo(const QByteArray& path)
-{
-    return Path(FileSystems::defaultSystem(), FileUrl::fromBytesExactly(path));
-}
+Path pathTo(const QByteArray& path) { return Path(FileSystems::defaultSystem(), FileUrl::fromBytesExactly(path)); }
 
-Paths numbered(int from, int count)
-{
+Paths numbered(int from, int count) {
     Paths paths;
     for (int index = from; index < from + count; ++index)
         paths.push_back(pathTo("/found/" + QByteArray::number(index)));
     return paths;
 }
 
-FindWindowState applied(const std::vector<EventPtr>& events)
-{
+FindWindowState applied(const std::vector<EventPtr>& events) {
     FindWindowState state;
     for (const EventPtr& event : events)
         state.react(*event);
     return state;
 }
 
-template <class SomeEvent, class... Arguments> EventPtr event(Arguments&&... arguments)
-{
+template <class SomeEvent, class... Arguments> EventPtr event(Arguments&&... arguments) {
     return std::make_shared<const SomeEvent>(std::forward<Arguments>(arguments)...);
 }
 
 const NameSearchOption readme = NameSearchOption::contains({"readme"}, BooleanOperator::And, true);
 
-TEST(FindWindowStateTest, StartsAtTheStartUpVolumeWithNoCriteriaNoSearchANewListAndNoLimit)
-{
+TEST(FindWindowStateTest, StartsAtTheStartUpVolumeWithNoCriteriaNoSearchANewListAndNoLimit) {
     const FindWindowState state;
     EXPECT_EQ(state.location, SearchLocation::root());
     EXPECT_EQ(state.criteria, SearchDescriptor());
@@ -56,8 +49,7 @@ TEST(FindWindowStateTest, StartsAtTheStartUpVolumeWithNoCriteriaNoSearchANewList
     EXPECT_FALSE(state.maxResults.has_value());
 }
 
-TEST(FindWindowStateTest, EachCriterionEventSetsOrClearsItsCriterion)
-{
+TEST(FindWindowStateTest, EachCriterionEventSetsOrClearsItsCriterion) {
     struct Row {
         const char* what;
         std::vector<EventPtr> events;
@@ -67,27 +59,50 @@ TEST(FindWindowStateTest, EachCriterionEventSetsOrClearsItsCriterion)
     const std::vector<Row> rows = {
         {"name on",
          {event<NameCriterionUpdated>(true, readme, false, true)},
-         [&](SearchDescriptor& c) { c.name = SearchDescriptor::NameCriterion{false, readme, true}; }},
-        {"name off", {event<NameCriterionUpdated>(true, readme, false, true), event<NameCriterionUpdated>(false, readme, false, true)}, [](SearchDescriptor&) {}},
+         [&](SearchDescriptor& c) {
+             c.name = SearchDescriptor::NameCriterion{false, readme, true};
+         }},
+        {"name off",
+         {event<NameCriterionUpdated>(true, readme, false, true),
+          event<NameCriterionUpdated>(false, readme, false, true)},
+         [](SearchDescriptor&) {}},
         {"an invalid pattern keeps the valid one",
          {event<NameCriterionUpdated>(true, readme, true, false), event<InvalidRegexPatternEntered>()},
-         [&](SearchDescriptor& c) { c.name = SearchDescriptor::NameCriterion{true, readme, false}; }},
+         [&](SearchDescriptor& c) {
+             c.name = SearchDescriptor::NameCriterion{true, readme, false};
+         }},
         {"extension on",
          {event<ExtensionCriterionUpdated>(true, QStringLiteral("txt"), true)},
-         [](SearchDescriptor& c) { c.extension = SearchDescriptor::ExtensionCriterion{QStringLiteral("txt"), true}; }},
+         [](SearchDescriptor& c) {
+             c.extension = SearchDescriptor::ExtensionCriterion{QStringLiteral("txt"), true};
+         }},
         {"extension off",
-         {event<ExtensionCriterionUpdated>(true, QStringLiteral("txt"), true), event<ExtensionCriterionUpdated>(false, QStringLiteral("txt"), true)},
+         {event<ExtensionCriterionUpdated>(true, QStringLiteral("txt"), true),
+          event<ExtensionCriterionUpdated>(false, QStringLiteral("txt"), true)},
          [](SearchDescriptor&) {}},
-        {"visibility on", {event<VisibiltyCriterionUpdated>(true, false)}, [](SearchDescriptor& c) { c.invisible = false; }},
-        {"visibility off", {event<VisibiltyCriterionUpdated>(true, true), event<VisibiltyCriterionUpdated>(false, true)}, [](SearchDescriptor&) {}},
-        {"package contents", {event<PackageCriterionUpdated>(true)}, [](SearchDescriptor& c) { c.includePackageContents = true; }},
-        {"package contents off again", {event<PackageCriterionUpdated>(true), event<PackageCriterionUpdated>(false)}, [](SearchDescriptor&) {}},
-        {"package requirement on", {event<PackageRequirementCriterionUpdated>(true, false)}, [](SearchDescriptor& c) { c.isPackage = false; }},
+        {"visibility on",
+         {event<VisibiltyCriterionUpdated>(true, false)},
+         [](SearchDescriptor& c) { c.invisible = false; }},
+        {"visibility off",
+         {event<VisibiltyCriterionUpdated>(true, true), event<VisibiltyCriterionUpdated>(false, true)},
+         [](SearchDescriptor&) {}},
+        {"package contents",
+         {event<PackageCriterionUpdated>(true)},
+         [](SearchDescriptor& c) { c.includePackageContents = true; }},
+        {"package contents off again",
+         {event<PackageCriterionUpdated>(true), event<PackageCriterionUpdated>(false)},
+         [](SearchDescriptor&) {}},
+        {"package requirement on",
+         {event<PackageRequirementCriterionUpdated>(true, false)},
+         [](SearchDescriptor& c) { c.isPackage = false; }},
         {"package requirement off",
-         {event<PackageRequirementCriterionUpdated>(true, true), event<PackageRequirementCriterionUpdated>(false, true)},
+         {event<PackageRequirementCriterionUpdated>(true, true),
+          event<PackageRequirementCriterionUpdated>(false, true)},
          [](SearchDescriptor&) {}},
         {"kind on", {event<FileKindCriterionUpdate>(true, symlinks)}, [&](SearchDescriptor& c) { c.type = symlinks; }},
-        {"kind off", {event<FileKindCriterionUpdate>(true, symlinks), event<FileKindCriterionUpdate>(false, symlinks)}, [](SearchDescriptor&) {}},
+        {"kind off",
+         {event<FileKindCriterionUpdate>(true, symlinks), event<FileKindCriterionUpdate>(false, symlinks)},
+         [](SearchDescriptor&) {}},
     };
     for (const Row& row : rows) {
         SearchDescriptor expected;
@@ -96,8 +111,7 @@ TEST(FindWindowStateTest, EachCriterionEventSetsOrClearsItsCriterion)
     }
 }
 
-TEST(FindWindowStateTest, AnInvalidPatternHoldsItsReasonUntilTheRowSendsACriterionAgain)
-{
+TEST(FindWindowStateTest, AnInvalidPatternHoldsItsReasonUntilTheRowSendsACriterionAgain) {
     FindWindowState state = applied({event<NameCriterionUpdated>(true, readme, true, false),
                                      event<InvalidRegexPatternEntered>(QStringLiteral("missing close bracket"))});
     EXPECT_EQ(state.invalidNamePattern, QStringLiteral("missing close bracket"));
@@ -108,8 +122,7 @@ TEST(FindWindowStateTest, AnInvalidPatternHoldsItsReasonUntilTheRowSendsACriteri
     EXPECT_FALSE(state.criteria.name.has_value());
 }
 
-TEST(FindWindowStateTest, LocationResultActionAndMaximumFollowTheirEvents)
-{
+TEST(FindWindowStateTest, LocationResultActionAndMaximumFollowTheirEvents) {
     const Path folder = pathTo("/chosen/");
     const FindWindowState state = applied({
         event<SearchLocationUpdated>(SearchLocation::other({folder}, {})),
@@ -120,12 +133,13 @@ TEST(FindWindowStateTest, LocationResultActionAndMaximumFollowTheirEvents)
     EXPECT_EQ(state.location.included(), Paths{folder});
     EXPECT_EQ(state.resultAction, ResultAction::infoWindow);
     EXPECT_EQ(state.maxResults, 10);
-    EXPECT_FALSE(applied({event<MaxResultsUpdated>(10), event<MaxResultsUpdated>(std::nullopt)}).maxResults.has_value());
-    EXPECT_EQ(applied({event<SearchLocationUpdated>(SearchLocation::home())}).location.kind(), SearchLocation::Kind::home);
+    EXPECT_FALSE(
+        applied({event<MaxResultsUpdated>(10), event<MaxResultsUpdated>(std::nullopt)}).maxResults.has_value());
+    EXPECT_EQ(applied({event<SearchLocationUpdated>(SearchLocation::home())}).location.kind(),
+              SearchLocation::Kind::home);
 }
 
-TEST(FindWindowStateTest, ResultActionsHaveTheirPopUpTagsAsRawValues)
-{
+TEST(FindWindowStateTest, ResultActionsHaveTheirPopUpTagsAsRawValues) {
     EXPECT_EQ(resultActionFromRawValue(0), ResultAction::newList);
     EXPECT_EQ(resultActionFromRawValue(1), ResultAction::addToFrontList);
     EXPECT_EQ(resultActionFromRawValue(4), ResultAction::infoWindow);
@@ -133,8 +147,7 @@ TEST(FindWindowStateTest, ResultActionsHaveTheirPopUpTagsAsRawValues)
         EXPECT_FALSE(resultActionFromRawValue(other).has_value()) << other;
 }
 
-TEST(FindWindowStateTest, BatchesJoinOnlyTheRunningSearchInArrivalOrder)
-{
+TEST(FindWindowStateTest, BatchesJoinOnlyTheRunningSearchInArrivalOrder) {
     const ActiveSearch search;
     const ActiveSearch earlier;
     struct Row {
@@ -143,16 +156,21 @@ TEST(FindWindowStateTest, BatchesJoinOnlyTheRunningSearchInArrivalOrder)
         std::optional<Paths> results; // absent: no running search
     };
     const std::vector<Row> rows = {
-        {"a batch before the start", {event<SearchResultsUpdated>(numbered(0, 2), false, search.identity)}, std::nullopt},
+        {"a batch before the start",
+         {event<SearchResultsUpdated>(numbered(0, 2), false, search.identity)},
+         std::nullopt},
         {"batches in order",
-         {event<SearchStarted>(search, SearchDescriptor()), event<SearchResultsUpdated>(numbered(0, 2), false, search.identity),
+         {event<SearchStarted>(search, SearchDescriptor()),
+          event<SearchResultsUpdated>(numbered(0, 2), false, search.identity),
           event<SearchResultsUpdated>(numbered(2, 3), false, search.identity)},
          numbered(0, 5)},
         {"a batch of an ended search",
-         {event<SearchStarted>(search, SearchDescriptor()), event<SearchResultsUpdated>(numbered(0, 2), false, earlier.identity)},
+         {event<SearchStarted>(search, SearchDescriptor()),
+          event<SearchResultsUpdated>(numbered(0, 2), false, earlier.identity)},
          Paths{}},
         {"the completion of an ended search",
-         {event<SearchStarted>(search, SearchDescriptor()), event<SearchResultsUpdated>(numbered(0, 1), false, search.identity),
+         {event<SearchStarted>(search, SearchDescriptor()),
+          event<SearchResultsUpdated>(numbered(0, 1), false, search.identity),
           event<SearchCompleted>(earlier.identity)},
          numbered(0, 1)},
         {"a batch after the completion",
@@ -171,8 +189,7 @@ TEST(FindWindowStateTest, BatchesJoinOnlyTheRunningSearchInArrivalOrder)
     EXPECT_FALSE(search.cancellation.isCancellationRequested());
 }
 
-TEST(FindWindowStateTest, CopiesOfTheStateShareTheirResultsAndKeepTheirOwnCount)
-{
+TEST(FindWindowStateTest, CopiesOfTheStateShareTheirResultsAndKeepTheirOwnCount) {
     FindWindowState state = applied({event<SearchStarted>(ActiveSearch(), SearchDescriptor())});
     const quint64 running = state.currentSearch->identity;
     state.react(SearchResultsUpdated(numbered(0, 3), false, running));
@@ -185,7 +202,8 @@ TEST(FindWindowStateTest, CopiesOfTheStateShareTheirResultsAndKeepTheirOwnCount)
     // An older copy that takes a batch of its own no longer sees the newer one's paths, nor changes them.
     FindWindowState branch = before;
     branch.react(SearchResultsUpdated(numbered(100, 1), false, running));
-    EXPECT_EQ(branch.currentSearch->results.all(), (Paths{numbered(0, 3)[0], numbered(0, 3)[1], numbered(0, 3)[2], numbered(100, 1)[0]}));
+    EXPECT_EQ(branch.currentSearch->results.all(),
+              (Paths{numbered(0, 3)[0], numbered(0, 3)[1], numbered(0, 3)[2], numbered(100, 1)[0]}));
     EXPECT_EQ(state.currentSearch->results.size(), 5003);
     EXPECT_EQ(state.currentSearch->results.at(3), numbered(3, 1).front());
 }
@@ -197,8 +215,8 @@ protected:
     AppDelegate delegate;
 
     // A running search with `count` results, as the state holds it after its batches.
-    FindWindowState running(int count, ResultAction action = ResultAction::newList, std::optional<int> maximum = std::nullopt)
-    {
+    FindWindowState running(int count, ResultAction action = ResultAction::newList,
+                            std::optional<int> maximum = std::nullopt) {
         FindWindowState state;
         state.resultAction = action;
         state.maxResults = maximum;
@@ -212,8 +230,7 @@ protected:
     std::optional<ActiveSearch> search;
 };
 
-TEST_F(FindWindowResultsTest, ShowingResultsOpensANewListWithTheFirstMaximumInArrivalOrder)
-{
+TEST_F(FindWindowResultsTest, ShowingResultsOpensANewListWithTheFirstMaximumInArrivalOrder) {
     FindWindowState state = running(25, ResultAction::newList, 10);
     state.react(SearchTerminated(true));
     EXPECT_TRUE(search->cancellation.isCancellationRequested());
@@ -224,8 +241,7 @@ TEST_F(FindWindowResultsTest, ShowingResultsOpensANewListWithTheFirstMaximumInAr
     EXPECT_EQ(windows.windowCount(), 1u);
 }
 
-TEST_F(FindWindowResultsTest, CancellingStopsTheWalksAndOpensNothing)
-{
+TEST_F(FindWindowResultsTest, CancellingStopsTheWalksAndOpensNothing) {
     FindWindowState state = running(25, ResultAction::newList, 10);
     state.react(SearchTerminated(false));
     EXPECT_TRUE(search->cancellation.isCancellationRequested());
@@ -234,8 +250,7 @@ TEST_F(FindWindowResultsTest, CancellingStopsTheWalksAndOpensNothing)
     EXPECT_EQ(windows.windowCount(), 0u);
 }
 
-TEST_F(FindWindowResultsTest, ShowingResultsInAnInfoWindowOpensOneForAllOrNoneWithoutResults)
-{
+TEST_F(FindWindowResultsTest, ShowingResultsInAnInfoWindowOpensOneForAllOrNoneWithoutResults) {
     FindWindowState state = running(3, ResultAction::infoWindow);
     state.react(SearchTerminated(true));
     ASSERT_TRUE(eventually([&] { return windows.infoWindows.size() == 1 && windows.infoWindows[0]->shown == 1; }));
@@ -248,16 +263,14 @@ TEST_F(FindWindowResultsTest, ShowingResultsInAnInfoWindowOpensOneForAllOrNoneWi
     EXPECT_EQ(windows.windowCount(), 1u);
 }
 
-TEST_F(FindWindowResultsTest, ShowingNoResultsInANewListOpensAnEmptyList)
-{
+TEST_F(FindWindowResultsTest, ShowingNoResultsInANewListOpensAnEmptyList) {
     FindWindowState state = running(0);
     state.react(SearchTerminated(true));
     ASSERT_TRUE(eventually([&] { return windows.listWindows.size() == 1 && windows.listWindows[0]->shown == 1; }));
     EXPECT_TRUE(windows.listWindows[0]->added.empty());
 }
 
-TEST_F(FindWindowResultsTest, AddingToTheFrontListReachesOnlyTheFrontmostOrANewOneWhenNoneIsOpen)
-{
+TEST_F(FindWindowResultsTest, AddingToTheFrontListReachesOnlyTheFrontmostOrANewOneWhenNoneIsOpen) {
     FindWindowState alone = running(2, ResultAction::addToFrontList);
     alone.react(SearchTerminated(true));
     ASSERT_TRUE(eventually([&] { return windows.listWindows.size() == 1; }));
@@ -279,8 +292,7 @@ TEST_F(FindWindowResultsTest, AddingToTheFrontListReachesOnlyTheFrontmostOrANewO
     EXPECT_EQ(windows.listWindows.size(), 1u);
 }
 
-TEST_F(FindWindowResultsTest, ASearchThatRunsToItsEndHandsOnItsResultsAsShowResultsDoes)
-{
+TEST_F(FindWindowResultsTest, ASearchThatRunsToItsEndHandsOnItsResultsAsShowResultsDoes) {
     // Twelve results in two batches, a maximum of ten: the ten that arrived first go where the pop-up says.
     const auto completed = [this](ResultAction action) {
         FindWindowState state = running(7, action, 10);
@@ -307,8 +319,7 @@ TEST_F(FindWindowResultsTest, ASearchThatRunsToItsEndHandsOnItsResultsAsShowResu
     EXPECT_EQ(windows.windowCount(), 2u);
 }
 
-TEST_F(FindWindowResultsTest, ASearchThatFindsNothingOpensNothingAndIsKnownToHaveFoundNothing)
-{
+TEST_F(FindWindowResultsTest, ASearchThatFindsNothingOpensNothingAndIsKnownToHaveFoundNothing) {
     FindWindowState state = running(0, ResultAction::newList);
     const quint64 empty = search->identity;
     state.react(SearchCompleted(empty));

@@ -37,9 +37,7 @@ class FindWindowTest : public FindWindowFixture {
 protected:
     QDialog* sheet() { return controller->progressSheetWindow(); }
     QString sheetText(const char* name) { return sheet()->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
-    QPushButton* sheetButton(const char* name) {
-        return sheet()->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
+    QPushButton* sheetButton(const char* name) { return sheet()->findChild<QPushButton*>(QString::fromLatin1(name)); }
     bool frontListItemEnabled() {
         auto* model = qobject_cast<QStandardItemModel*>(child<QComboBox>("resultActionPopup")->model());
         return model->item(1)->isEnabled();
@@ -54,14 +52,16 @@ protected:
     void found(const ActiveSearch& search, int count, int from = 0) {
         std::vector<Path> batch;
         for (int index = from; index < from + count; ++index) {
-            batch.push_back(Path(FileSystems::defaultSystem(), FileUrl::fromPath(QStringLiteral("/found/%1").arg(index))));
+            batch.push_back(
+                Path(FileSystems::defaultSystem(), FileUrl::fromPath(QStringLiteral("/found/%1").arg(index))));
         }
         controller->core()->send(SearchResultsUpdated(batch, false, search.identity));
     }
     static std::vector<Path> numbered(int count) {
         std::vector<Path> paths;
         for (int index = 0; index < count; ++index) {
-            paths.push_back(Path(FileSystems::defaultSystem(), FileUrl::fromPath(QStringLiteral("/found/%1").arg(index))));
+            paths.push_back(
+                Path(FileSystems::defaultSystem(), FileUrl::fromPath(QStringLiteral("/found/%1").arg(index))));
         }
         return paths;
     }
@@ -248,7 +248,8 @@ TEST_F(FindWindowTest, SearchAppliesTheTypingStillWaitingAndNeverStartsASecondSe
     ASSERT_EQ(recorder.count<SearchStarted>(), 1U);
     const SearchDescriptor& criteria = recorder.last<SearchStarted>()->criteria;
     ASSERT_TRUE(criteria.name);
-    EXPECT_EQ(criteria.name->options, NameSearchOption::contains({QStringLiteral("draft")}, BooleanOperator::And, true));
+    EXPECT_EQ(criteria.name->options,
+              NameSearchOption::contains({QStringLiteral("draft")}, BooleanOperator::And, true));
     ASSERT_TRUE(criteria.extension);
     EXPECT_EQ(criteria.extension->value, QStringLiteral("md"));
     // The waiting edits ran once, not again when their time was up.
@@ -277,7 +278,8 @@ TEST_F(FindWindowTest, AHistoryEntryChosenAndSearchedFindsWhatTypingItFound) {
         QTest::mouseClick(child<QAbstractButton>("customFoldersSegment", window), Qt::LeftButton);
         const size_t before = windows.listWindows.size();
         QTest::mouseClick(child<QAbstractButton>("searchButton", window), Qt::LeftButton);
-        EXPECT_TRUE(waitFor([&] { return windows.listWindows.size() == before + 1 && !windows.listWindows.back()->added.empty(); }));
+        EXPECT_TRUE(waitFor(
+            [&] { return windows.listWindows.size() == before + 1 && !windows.listWindows.back()->added.empty(); }));
         QStringList found;
         if (windows.listWindows.size() == before + 1 && !windows.listWindows.back()->added.empty()) {
             for (const Path& path : windows.listWindows.back()->added.front()) {
@@ -333,20 +335,34 @@ TEST_F(FindWindowTest, EveryCheckableAndChoiceControlActsThroughItsAccessibility
         return [test](const FindWindowState&, const EventRecorder& events) { return test(events); };
     };
     const std::vector<Case> cases{
-        {"nameEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.name.has_value(); }},
+        {"nameEnabledCheckbox", toggle,
+         [](const FindWindowState& s, const EventRecorder&) { return s.criteria.name.has_value(); }},
         {"nameCaseSensitiveCheckbox", toggle, sent([](const EventRecorder& e) {
              return e.last<NameCriterionUpdated>() && e.last<NameCriterionUpdated>()->caseSensitive;
          })},
-        {"extensionEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.extension.has_value(); }},
+        {"extensionEnabledCheckbox", toggle,
+         [](const FindWindowState& s, const EventRecorder&) { return s.criteria.extension.has_value(); }},
         {"itemTypeEnabledCheckbox", toggle,
-         [](const FindWindowState& s, const EventRecorder& e) { return !s.criteria.type && e.count<FileKindCriterionUpdate>() == 2; },
-         [](FindWindow* window) { choose(window->window()->findChild<QComboBox*>(QStringLiteral("itemTypePopup")), 0); }},
-        {"packageRequirementEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.isPackage == true; }},
-        {"visibilityEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.invisible == true; }},
-        {"packageEnabledCheckbox", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.includePackageContents; }},
-        {"localVolumesSegment", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.location == SearchLocation::local(); }},
-        {"homeFolderSegment", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.location == SearchLocation::home(); }},
-        {"customFoldersSegment", toggle, [](const FindWindowState& s, const EventRecorder&) { return s.location.kind() == SearchLocation::Kind::other; }},
+         [](const FindWindowState& s, const EventRecorder& e) {
+             return !s.criteria.type && e.count<FileKindCriterionUpdate>() == 2;
+         },
+         [](FindWindow* window) {
+             choose(window->window()->findChild<QComboBox*>(QStringLiteral("itemTypePopup")), 0);
+         }},
+        {"packageRequirementEnabledCheckbox", toggle,
+         [](const FindWindowState& s, const EventRecorder&) { return s.criteria.isPackage == true; }},
+        {"visibilityEnabledCheckbox", toggle,
+         [](const FindWindowState& s, const EventRecorder&) { return s.criteria.invisible == true; }},
+        {"packageEnabledCheckbox", toggle,
+         [](const FindWindowState& s, const EventRecorder&) { return s.criteria.includePackageContents; }},
+        {"localVolumesSegment", toggle,
+         [](const FindWindowState& s, const EventRecorder&) { return s.location == SearchLocation::local(); }},
+        {"homeFolderSegment", toggle,
+         [](const FindWindowState& s, const EventRecorder&) { return s.location == SearchLocation::home(); }},
+        {"customFoldersSegment", toggle,
+         [](const FindWindowState& s, const EventRecorder&) {
+             return s.location.kind() == SearchLocation::Kind::other;
+         }},
         {"nameSearchTypePopup", next, sent([](const EventRecorder& e) {
              return e.last<NameCriterionUpdated>() &&
                     e.last<NameCriterionUpdated>()->option.as<NameSearchOption::StartsWith>() != nullptr;
@@ -354,13 +370,17 @@ TEST_F(FindWindowTest, EveryCheckableAndChoiceControlActsThroughItsAccessibility
         {"extensionTypePopup", next, sent([](const EventRecorder& e) {
              return e.last<ExtensionCriterionUpdated>() && e.last<ExtensionCriterionUpdated>()->negated;
          })},
-        {"itemTypePopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.type.has_value(); }},
+        {"itemTypePopup", next,
+         [](const FindWindowState& s, const EventRecorder&) { return s.criteria.type.has_value(); }},
         {"packageRequirementPopup", next, sent([](const EventRecorder& e) {
-             return e.last<PackageRequirementCriterionUpdated>() && !e.last<PackageRequirementCriterionUpdated>()->requirePackages;
+             return e.last<PackageRequirementCriterionUpdated>() &&
+                    !e.last<PackageRequirementCriterionUpdated>()->requirePackages;
          })},
-        {"visibilityPopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.criteria.invisible == false; }},
+        {"visibilityPopup", next,
+         [](const FindWindowState& s, const EventRecorder&) { return s.criteria.invisible == false; }},
         // The front list is not offered while no List window is open: the next choice is the Info window.
-        {"resultActionPopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.resultAction == ResultAction::infoWindow; }},
+        {"resultActionPopup", next,
+         [](const FindWindowState& s, const EventRecorder&) { return s.resultAction == ResultAction::infoWindow; }},
         {"maxResultsPopup", next, [](const FindWindowState& s, const EventRecorder&) { return s.maxResults == 10; }},
     };
     for (const Case& each : cases) {

@@ -189,8 +189,7 @@ TEST_F(NameRowTest, ABadPatternIsShownAndStopsTheSearchUntilItCompiles) {
     EXPECT_FALSE(state().invalidNamePattern);
     EXPECT_FALSE(error->isVisibleTo(controller->window()));
     ASSERT_TRUE(state().criteria.name);
-    EXPECT_EQ(state().criteria.name->options,
-              regex(QStringLiteral("IMG_([0-9])"), RegularExpression::caseInsensitive));
+    EXPECT_EQ(state().criteria.name->options, regex(QStringLiteral("IMG_([0-9])"), RegularExpression::caseInsensitive));
 }
 
 TEST_F(NameRowTest, DoesNotMatchPatternFindsTheNamesThePatternMisses) {
@@ -383,11 +382,12 @@ TEST_F(NameRowTest, StoredHistoriesAreReadEntryByEntry) {
 }
 
 TEST_F(NameRowTest, StoredEntriesOfTheWrongShapeAreDroppedAndARepeatIsReadOnce) {
-    const QVariantMap good{{QStringLiteral("caseSensitive"), false},
-                           {QStringLiteral("negate"), false},
-                           {QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("startsWith")},
-                                                                   {QStringLiteral("value"), QVariantList{QStringLiteral("a")}},
-                                                                   {QStringLiteral("ignoringCase"), true}}}};
+    const QVariantMap good{
+        {QStringLiteral("caseSensitive"), false},
+        {QStringLiteral("negate"), false},
+        {QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("startsWith")},
+                                                {QStringLiteral("value"), QVariantList{QStringLiteral("a")}},
+                                                {QStringLiteral("ignoringCase"), true}}}};
     const auto with = [&good](const QString& field, const QVariant& value) {
         QVariantMap entry = good;
         entry.insert(field, value);
@@ -410,10 +410,12 @@ TEST_F(NameRowTest, StoredEntriesOfTheWrongShapeAreDroppedAndARepeatIsReadOnce) 
         // No name holds a NUL or a "/"; a pattern may still speak of "/".
         withOption(QStringLiteral("value"), QVariantList{QStringLiteral("a"), QString::fromUtf16(u"b\0c", 3)}),
         withOption(QStringLiteral("value"), QVariantList{QStringLiteral("x/y")}),
-        with(QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("matches")},
-                                                    {QStringLiteral("value"), QVariantList{QString::fromUtf16(u"a\0", 2)}}}),
-        with(QStringLiteral("options"), QVariantMap{{QStringLiteral("type"), QStringLiteral("matches")},
-                                                    {QStringLiteral("value"), QVariantList{QStringLiteral("^[^/]+$")}}}),
+        with(QStringLiteral("options"),
+             QVariantMap{{QStringLiteral("type"), QStringLiteral("matches")},
+                         {QStringLiteral("value"), QVariantList{QString::fromUtf16(u"a\0", 2)}}}),
+        with(QStringLiteral("options"),
+             QVariantMap{{QStringLiteral("type"), QStringLiteral("matches")},
+                         {QStringLiteral("value"), QVariantList{QStringLiteral("^[^/]+$")}}}),
         good,
         // Optional keys of the wrong type read as their defaults.
         withOption(QStringLiteral("ignoringCase"), QStringLiteral("true")),

@@ -13,8 +13,7 @@ using namespace testing;
 // Run under the thread sanitizer too: walks, readers and the store on many threads at once.
 class SearchEngineConcurrencyTest : public SearchEngineFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SearchEngineFixture::SetUp();
         for (int top = 0; top < 6; ++top) {
             const QByteArray topName = "t" + QByteArray::number(top);
@@ -30,8 +29,7 @@ protected:
     static constexpr int items = 6 + 6 * 8 + 6 * 8 * 12;
 };
 
-TEST_F(SearchEngineConcurrencyTest, TwoWindowsSearchingAtOnceEachFindEveryItemOnceInTheSameOrder)
-{
+TEST_F(SearchEngineConcurrencyTest, TwoWindowsSearchingAtOnceEachFindEveryItemOnceInTheSameOrder) {
     auto first = storeFor({pathOf("")}, SearchDescriptor());
     auto second = storeFor({pathOf("")}, SearchDescriptor());
     SearchRecorder firstRecorder(first);
@@ -46,13 +44,13 @@ TEST_F(SearchEngineConcurrencyTest, TwoWindowsSearchingAtOnceEachFindEveryItemOn
     EXPECT_EQ(secondRecorder.found(secondRecorder.starts.back()), found);
 }
 
-TEST_F(SearchEngineConcurrencyTest, ASearchStartedAfterATerminationHoldsOnlyItsOwnResults)
-{
+TEST_F(SearchEngineConcurrencyTest, ASearchStartedAfterATerminationHoldsOnlyItsOwnResults) {
     auto store = storeFor({pathOf("t0"), pathOf("t1"), pathOf("t2"), pathOf("t3")}, SearchDescriptor());
     std::mutex mutex;
     std::vector<Path> heldAtCompletion;
     const auto detach = store->attach([&](const Event& event, const FindWindowState& state) {
-        if (eventAs<SearchCompleted>(event) && state.currentSearch && state.currentSearch->identity == eventAs<SearchCompleted>(event)->search) {
+        if (eventAs<SearchCompleted>(event) && state.currentSearch &&
+            state.currentSearch->identity == eventAs<SearchCompleted>(event)->search) {
             const std::lock_guard lock(mutex);
             heldAtCompletion = state.currentSearch->results.all();
         }
@@ -73,8 +71,7 @@ TEST_F(SearchEngineConcurrencyTest, ASearchStartedAfterATerminationHoldsOnlyItsO
     EXPECT_FALSE(store->currentState().currentSearch.has_value());
 }
 
-TEST(SearchQueueConcurrencyTest, RunsAtMostItsLimitAtOnceAndTheRestInTurn)
-{
+TEST(SearchQueueConcurrencyTest, RunsAtMostItsLimitAtOnceAndTheRestInTurn) {
     // Its threads wait for work for the life of the process, as the shared queues' do.
     auto* queue = new SearchQueue("test-queue", 3);
     std::mutex mutex;

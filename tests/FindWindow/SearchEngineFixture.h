@@ -27,8 +27,7 @@ public:
         std::vector<Path> paths;
     };
 
-    explicit SearchRecorder(const std::shared_ptr<FindWindowStore>& store)
-    {
+    explicit SearchRecorder(const std::shared_ptr<FindWindowStore>& store) {
         m_detach = store->attach([this](const Event& event, const FindWindowState&) {
             const std::lock_guard lock(m_mutex);
             if (const auto* started = eventAs<SearchStarted>(event))
@@ -45,15 +44,13 @@ public:
     SearchRecorder& operator=(const SearchRecorder&) = delete;
 
     // Waits until `count` searches have completed.
-    bool waitForCompletions(size_t count = 1)
-    {
+    bool waitForCompletions(size_t count = 1) {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return completions.size() >= count; });
     }
 
     // Every path found by the search, in arrival order.
-    std::vector<Path> found(quint64 search) const
-    {
+    std::vector<Path> found(quint64 search) const {
         const std::lock_guard lock(m_mutex);
         std::vector<Path> paths;
         for (const Batch& batch : batches) {
@@ -63,8 +60,7 @@ public:
         return paths;
     }
     // The same as path bytes without the folders' trailing "/", relative to `root`.
-    QList<QByteArray> foundBelow(const QByteArray& root, quint64 search) const
-    {
+    QList<QByteArray> foundBelow(const QByteArray& root, quint64 search) const {
         QList<QByteArray> names;
         for (const Path& path : found(search))
             names.append(path.url().pathBytes().mid(root.size() + 1));
@@ -84,28 +80,24 @@ private:
 // A scratch tree under the build folder and a Find window store that searches it.
 class SearchEngineFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tree = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("search-tree")));
     }
     void TearDown() override { ExecuteSearch::setMountTableForTesting(nullptr); }
 
     QByteArray at(const QByteArray& name) const { return tree + "/" + name; }
-    void file(const QByteArray& name) const
-    {
+    void file(const QByteArray& name) const {
         const int descriptor = ::open(at(name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(descriptor, 0) << name.constData();
         ::close(descriptor);
     }
     void folder(const QByteArray& name) const { ASSERT_EQ(::mkdir(at(name).constData(), 0755), 0) << name.constData(); }
-    void link(const QByteArray& target, const QByteArray& name) const
-    {
+    void link(const QByteArray& target, const QByteArray& name) const {
         ASSERT_EQ(::symlink(target.constData(), at(name).constData()), 0);
     }
 
     // The entries of a folder in the order the file system lists them.
-    QList<QByteArray> listed(const QByteArray& name) const
-    {
+    QList<QByteArray> listed(const QByteArray& name) const {
         QList<QByteArray> names;
         DIR* directory = ::opendir(at(name).constData());
         while (const dirent* entry = directory ? ::readdir(directory) : nullptr) {
@@ -118,13 +110,11 @@ protected:
         return names;
     }
 
-    Path pathOf(const QByteArray& name) const
-    {
+    Path pathOf(const QByteArray& name) const {
         return Path(FileSystems::defaultSystem(), FileUrl::fromPathBytes(name.isEmpty() ? tree : at(name)));
     }
 
-    static SearchDescriptor nameContains(const QString& value)
-    {
+    static SearchDescriptor nameContains(const QString& value) {
         SearchDescriptor criteria;
         criteria.name = SearchDescriptor::NameCriterion{
             true, NameSearchOption::contains({value}, BooleanOperator::And, false), false};
@@ -132,8 +122,7 @@ protected:
     }
 
     // A store whose next search walks the given folders with the criteria.
-    static std::shared_ptr<FindWindowStore> storeFor(std::vector<Path> roots, SearchDescriptor criteria)
-    {
+    static std::shared_ptr<FindWindowStore> storeFor(std::vector<Path> roots, SearchDescriptor criteria) {
         FindWindowState state;
         state.location = SearchLocation::other(std::move(roots), {});
         state.criteria = std::move(criteria);
@@ -141,8 +130,7 @@ protected:
     }
 
     // Runs one search of the folder below the tree and waits for its end; gives its identity.
-    quint64 search(const std::shared_ptr<FindWindowStore>& store, SearchRecorder& recorder) const
-    {
+    quint64 search(const std::shared_ptr<FindWindowStore>& store, SearchRecorder& recorder) const {
         const size_t before = recorder.completions.size();
         store->run(ExecuteSearch());
         EXPECT_TRUE(recorder.waitForCompletions(before + 1));

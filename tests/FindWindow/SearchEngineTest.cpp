@@ -22,11 +22,12 @@ class SearchEngineTest : public SearchEngineFixture {
 protected:
     CapturedLog log;
 
-    QStringList lines(const char* label, LogLevel level) const { return CapturedLog::messages(QString::fromLatin1(label), level); }
+    QStringList lines(const char* label, LogLevel level) const {
+        return CapturedLog::messages(QString::fromLatin1(label), level);
+    }
 };
 
-TEST_F(SearchEngineTest, MatchesArriveInListingOrderFirstAtOnceAndSubfoldersGoLastFirst)
-{
+TEST_F(SearchEngineTest, MatchesArriveInListingOrderFirstAtOnceAndSubfoldersGoLastFirst) {
     for (const char* name : {"a-match", "b", "c-match", "d", "e", "f-match", "g", "h", "i", "j"})
         file(name);
     for (const char* name : {"A", "B", "C"})
@@ -65,14 +66,16 @@ TEST_F(SearchEngineTest, MatchesArriveInListingOrderFirstAtOnceAndSubfoldersGoLa
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(store->currentState().currentSearch.has_value());
     EXPECT_TRUE(lines("ExecuteSearch", LogLevel::Debug).contains(QStringLiteral("finished search")));
-    EXPECT_TRUE(lines("ExecuteSearch", LogLevel::Debug).first().startsWith(
-        QStringLiteral("attempting search on path. path=") + QString::fromUtf8(tree) + QStringLiteral(" fileSystem=")));
-    EXPECT_TRUE(lines("NaiveSearch", LogLevel::Debug).contains(
-        QStringLiteral("found matches. parent=") + pathOf("").url().toString() + QStringLiteral(" count=3")));
+    EXPECT_TRUE(lines("ExecuteSearch", LogLevel::Debug)
+                    .first()
+                    .startsWith(QStringLiteral("attempting search on path. path=") + QString::fromUtf8(tree) +
+                                QStringLiteral(" fileSystem=")));
+    EXPECT_TRUE(lines("NaiveSearch", LogLevel::Debug)
+                    .contains(QStringLiteral("found matches. parent=") + pathOf("").url().toString() +
+                              QStringLiteral(" count=3")));
 }
 
-TEST_F(SearchEngineTest, TheMatchesOfManyFoldersGoToTheStoreInFewBatches)
-{
+TEST_F(SearchEngineTest, TheMatchesOfManyFoldersGoToTheStoreInFewBatches) {
     // A batch per folder costs the store and the window more than the walk when most items match.
     constexpr int folders = 300;
     for (int index = 0; index < folders; ++index) {
@@ -87,8 +90,7 @@ TEST_F(SearchEngineTest, TheMatchesOfManyFoldersGoToTheStoreInFewBatches)
     EXPECT_LT(recorder.batches.size(), size_t(folders / 10));
 }
 
-TEST_F(SearchEngineTest, TheRootIsNeverAMatchAndEveryItemIsFoundOnce)
-{
+TEST_F(SearchEngineTest, TheRootIsNeverAMatchAndEveryItemIsFoundOnce) {
     // A root named like the query, reached twice (as itself and as a folder below another root).
     folder("match-root");
     file("match-root/inner-match");
@@ -100,8 +102,7 @@ TEST_F(SearchEngineTest, TheRootIsNeverAMatchAndEveryItemIsFoundOnce)
     EXPECT_EQ(found, (QList<QByteArray>{"match-root", "match-root/inner-match"}));
 }
 
-TEST_F(SearchEngineTest, LinksAreFoundButNeverFollowedAndNamesNeedNotBeUtf8)
-{
+TEST_F(SearchEngineTest, LinksAreFoundButNeverFollowedAndNamesNeedNotBeUtf8) {
     folder("real");
     file("real/target-match");
     link("real", "link-match");
@@ -123,8 +124,7 @@ TEST_F(SearchEngineTest, LinksAreFoundButNeverFollowedAndNamesNeedNotBeUtf8)
     EXPECT_TRUE(linkEndsInSlash);
 }
 
-TEST_F(SearchEngineTest, PackagesAreEnteredOnlyWithTheirContentsAndMatchEitherWay)
-{
+TEST_F(SearchEngineTest, PackagesAreEnteredOnlyWithTheirContentsAndMatchEitherWay) {
     folder("Tool.app");
     file("Tool.app/tool-inside");
     for (bool include : {false, true}) {
@@ -142,16 +142,14 @@ TEST_F(SearchEngineTest, PackagesAreEnteredOnlyWithTheirContentsAndMatchEitherWa
 }
 
 // The Finder information record with the flags, as a folder's own attribute or its AppleDouble sidecar holds it.
-QByteArray finderInfoWith(quint16 flags)
-{
+QByteArray finderInfoWith(quint16 flags) {
     QByteArray record(32, '\0');
     record[8] = char(flags >> 8);
     record[9] = char(flags & 0xff);
     return record;
 }
 
-TEST_F(SearchEngineTest, FinderFlagsOfFoldersAndFilesCountWhetherTheItemOrItsSidecarHoldsThem)
-{
+TEST_F(SearchEngineTest, FinderFlagsOfFoldersAndFilesCountWhetherTheItemOrItsSidecarHoldsThem) {
     // The walk reads a folder's flags through the folder it has opened and knows the sidecars from the whole
     // listing; what it finds must not differ from what the item's own attribute or sidecar says.
     constexpr quint16 bundle = 0x2000, alias = 0x8000, invisible = 0x4000, stationery = 0x0800;
@@ -165,7 +163,8 @@ TEST_F(SearchEngineTest, FinderFlagsOfFoldersAndFilesCountWhetherTheItemOrItsSid
         const QByteArray record = finderInfoWith(flags);
         ASSERT_EQ(::setxattr(at(name).constData(), "user.com.apple.FinderInfo", record.constData(), 32, 0), 0);
     };
-    for (const char* name : {"plain", "Bundle", "SidecarBundle", "Alias", "SidecarAlias", "Invisible", "SidecarInvisible", "Listed"}) {
+    for (const char* name :
+         {"plain", "Bundle", "SidecarBundle", "Alias", "SidecarAlias", "Invisible", "SidecarInvisible", "Listed"}) {
         folder(name);
         file(QByteArray(name) + "/inside");
     }
@@ -206,7 +205,8 @@ TEST_F(SearchEngineTest, FinderFlagsOfFoldersAndFilesCountWhetherTheItemOrItsSid
     pad.invisible = false;
     std::sort(pads.begin(), pads.end());
     const std::vector<Row> rows = {
-        {"packages and aliases are not entered", nameContains(QStringLiteral("inside")),
+        {"packages and aliases are not entered",
+         nameContains(QStringLiteral("inside")),
          {"Invisible/inside", "Listed/inside", "SidecarInvisible/inside", "plain/inside"}},
         {"hidden folders are not entered for visible items", visibleInside, {"plain/inside"}},
         {"stationery from the item or its sidecar", pad, pads},
@@ -220,8 +220,7 @@ TEST_F(SearchEngineTest, FinderFlagsOfFoldersAndFilesCountWhetherTheItemOrItsSid
     }
 }
 
-TEST_F(SearchEngineTest, TheVisibilityCriterionDecidesWhatIsListedAndEntered)
-{
+TEST_F(SearchEngineTest, TheVisibilityCriterionDecidesWhatIsListedAndEntered) {
     folder("shown");
     folder(".secret");
     file("shown/.dot-in-shown");
@@ -252,8 +251,7 @@ TEST_F(SearchEngineTest, TheVisibilityCriterionDecidesWhatIsListedAndEntered)
     }
 }
 
-TEST_F(SearchEngineTest, NoFoldersStartAndCompleteAtOnce)
-{
+TEST_F(SearchEngineTest, NoFoldersStartAndCompleteAtOnce) {
     auto store = storeFor({}, SearchDescriptor());
     SearchRecorder recorder(store);
     const quint64 identity = search(store, recorder);
@@ -262,8 +260,7 @@ TEST_F(SearchEngineTest, NoFoldersStartAndCompleteAtOnce)
     EXPECT_EQ(recorder.completions, std::vector<quint64>{identity});
 }
 
-TEST_F(SearchEngineTest, PseudoAndNetworkMountsBelowARootAreNeverEnteredUnlessChosen)
-{
+TEST_F(SearchEngineTest, PseudoAndNetworkMountsBelowARootAreNeverEnteredUnlessChosen) {
     folder("proc-like");
     file("proc-like/under-proc-match");
     folder("remote");
@@ -286,8 +283,7 @@ TEST_F(SearchEngineTest, PseudoAndNetworkMountsBelowARootAreNeverEnteredUnlessCh
     EXPECT_EQ(chosenRecorder.foundBelow(tree, identity), QList<QByteArray>{"remote/under-remote-match"});
 }
 
-TEST_F(SearchEngineTest, ABindMountLoopEnds)
-{
+TEST_F(SearchEngineTest, ABindMountLoopEnds) {
     folder("outer");
     folder("outer/inner");
     file("outer/inner/deep-match");
@@ -302,8 +298,7 @@ TEST_F(SearchEngineTest, ABindMountLoopEnds)
     EXPECT_EQ(recorder.foundBelow(tree, identity), QList<QByteArray>{"outer/top-match"});
 }
 
-TEST_F(SearchEngineTest, AFolderThatIsGoneIsLoggedAndTheSearchCompletes)
-{
+TEST_F(SearchEngineTest, AFolderThatIsGoneIsLoggedAndTheSearchCompletes) {
     auto store = storeFor({pathOf("missing"), pathOf("")}, SearchDescriptor());
     file("present");
     SearchRecorder recorder(store);
@@ -315,8 +310,7 @@ TEST_F(SearchEngineTest, AFolderThatIsGoneIsLoggedAndTheSearchCompletes)
                                      pathOf("missing").url().toString() + QStringLiteral(" error=")));
 }
 
-TEST_F(SearchEngineTest, RootsComeFromTheLocationAndTheLogNamesTheirFileSystem)
-{
+TEST_F(SearchEngineTest, RootsComeFromTheLocationAndTheLogNamesTheirFileSystem) {
     const std::vector<Path> chosen{pathOf(""), pathOf("missing")};
     EXPECT_EQ(ExecuteSearch::roots(SearchLocation::other(chosen, {pathOf("x")})), chosen);
     EXPECT_EQ(ExecuteSearch::roots(SearchLocation::root()), std::vector<Path>{FileSystems::rootVolume().mountLocation});
@@ -328,8 +322,8 @@ TEST_F(SearchEngineTest, RootsComeFromTheLocationAndTheLogNamesTheirFileSystem)
         startUpVolumeIsLocal = startUpVolumeIsLocal || root.url().bytes() == "/";
     EXPECT_TRUE(startUpVolumeIsLocal);
 
-    const QList<Mount> mounts{{"/", "ext4", 1}, {"/data", "xfs", 2}, {"/data/deep", QByteArray("btr\0fs", 6), 3},
-                              {"/odd", "f\xc3\xa9s", 4}};
+    const QList<Mount> mounts{
+        {"/", "ext4", 1}, {"/data", "xfs", 2}, {"/data/deep", QByteArray("btr\0fs", 6), 3}, {"/odd", "f\xc3\xa9s", 4}};
     EXPECT_EQ(ExecuteSearch::fileSystemType(mounts, "/home/user"), "ext4");
     EXPECT_EQ(ExecuteSearch::fileSystemType(mounts, "/data"), "xfs");
     EXPECT_EQ(ExecuteSearch::fileSystemType(mounts, "/database"), "ext4");
@@ -338,14 +332,13 @@ TEST_F(SearchEngineTest, RootsComeFromTheLocationAndTheLogNamesTheirFileSystem)
     EXPECT_EQ(ExecuteSearch::fileSystemType({}, "/anything"), "");
 }
 
-TEST_F(SearchEngineTest, AnEntryThatCannotBeExaminedIsPassedOverAlone)
-{
+TEST_F(SearchEngineTest, AnEntryThatCannotBeExaminedIsPassedOverAlone) {
     folder("kept");
     folder("Bundle.app");
     link("kept", "link");
     const auto store = storeFor({}, SearchDescriptor());
-    NaiveSearch walk(pathOf(""), Predicate<SearchItem>::alwaysTrue(), std::make_shared<SearchGroup>(), CancellationToken(),
-                     std::make_shared<StoreSearchSink>(store),
+    NaiveSearch walk(pathOf(""), Predicate<SearchItem>::alwaysTrue(), std::make_shared<SearchGroup>(),
+                     CancellationToken(), std::make_shared<StoreSearchSink>(store),
                      std::make_shared<SearchBoundary>(QList<Mount>()), 0);
     const int descriptor = ::open(tree.constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(descriptor, 0);
@@ -359,12 +352,12 @@ TEST_F(SearchEngineTest, AnEntryThatCannotBeExaminedIsPassedOverAlone)
     ::close(descriptor);
     const QStringList errors = lines("NaiveSearch", LogLevel::Error);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("failed to evaluate item for recursion. defaulting to false. item=") +
-                                     FileUrl::fromBytesExactly(at("vanished")).toString()));
+    EXPECT_TRUE(
+        errors[0].startsWith(QStringLiteral("failed to evaluate item for recursion. defaulting to false. item=") +
+                             FileUrl::fromBytesExactly(at("vanished")).toString()));
 }
 
-TEST_F(SearchEngineTest, StopTakesEffectInTheMiddleOfALargeFolder)
-{
+TEST_F(SearchEngineTest, StopTakesEffectInTheMiddleOfALargeFolder) {
     // A test that is slow on every name (as a pattern running into its time limit is) must not hold the walk
     // until the folder's end: the walk looks at its token between entries as well as between folders.
     constexpr int names = 3000;
@@ -397,8 +390,7 @@ TEST_F(SearchEngineTest, StopTakesEffectInTheMiddleOfALargeFolder)
 // Run in a child that has dropped to the unprivileged user: a root it may not read gives one debug line and no
 // batch; a folder below another root that it may not read is passed over and its siblings are still walked; a
 // package it may not read and would not enter is found and not reported.
-[[noreturn]] void searchUnreadableFoldersAsNobody(const QByteArray& tree)
-{
+[[noreturn]] void searchUnreadableFoldersAsNobody(const QByteArray& tree) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0)
         std::_Exit(10);
     CapturedLog captured;
@@ -417,7 +409,8 @@ TEST_F(SearchEngineTest, StopTakesEffectInTheMiddleOfALargeFolder)
     if (found != QList<QByteArray>{"open/Locked.app", "open/a", "open/closed", "open/z"})
         std::_Exit(12);
     const QStringList debug = CapturedLog::messages(QStringLiteral("NaiveSearch"), LogLevel::Debug);
-    const QString rootLine = QStringLiteral("can't read directory, no permissions. directory=") + locked.url().toString();
+    const QString rootLine =
+        QStringLiteral("can't read directory, no permissions. directory=") + locked.url().toString();
     const QString innerLine = QStringLiteral("can't read directory, no permissions. directory=") +
                               FileUrl::fromPathBytes(tree + "/open/closed").toString();
     if (debug.count(rootLine) != 1 || debug.count(innerLine) != 1)
@@ -428,8 +421,7 @@ TEST_F(SearchEngineTest, StopTakesEffectInTheMiddleOfALargeFolder)
     std::_Exit(0);
 }
 
-TEST_F(SearchEngineTest, UnreadableFoldersArePassedOverWithOneLineEach)
-{
+TEST_F(SearchEngineTest, UnreadableFoldersArePassedOverWithOneLineEach) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs to start as root to drop to nobody";
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -11,8 +11,8 @@ TEST(LimitedLengthFormatterTest, CutsLongTextsToTheirFirstCharacters) {
         QString text;
         QString expected;
     };
-    const QString accented = QString::fromUtf8("e\u0301");  // e and a combining acute accent
-    const QString emoji = QString::fromUtf8("\U0001F600");   // outside the basic plane: two UTF-16 units
+    const QString accented = QString::fromUtf8("e\u0301"); // e and a combining acute accent
+    const QString emoji = QString::fromUtf8("\U0001F600"); // outside the basic plane: two UTF-16 units
     const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");
     const Case cases[] = {
         {5, "Letters", "Lette"},

@@ -46,7 +46,7 @@ public:
 } // namespace tarrowin::testing
 
 // Tests that need the fake file manager run only on its private bus (see tests/CMakeLists.txt).
-#define REQUIRE_FAKE_FILE_MANAGER()                                                                                     \
+#define REQUIRE_FAKE_FILE_MANAGER()                                                                                    \
     do {                                                                                                               \
         if (!::tarrowin::testing::FakeFileManagerLog::isAvailable()) {                                                 \
             GTEST_SKIP() << "runs on the private session bus only";                                                    \

@@ -25,8 +25,9 @@ inline OpenPanel* shownOpenPanel() {
 // Picks the items of a folder in the panel as the user types them, and presses OK.
 inline void chooseInPanel(OpenPanel* panel, const QString& folder, const QStringList& names) {
     panel->setDirectory(folder);
-    panel->selectFile(names.size() == 1 ? names.first()
-                                        : QStringLiteral("\"") + names.join(QStringLiteral("\" \"")) + QStringLiteral("\""));
+    panel->selectFile(names.size() == 1
+                          ? names.first()
+                          : QStringLiteral("\"") + names.join(QStringLiteral("\" \"")) + QStringLiteral("\""));
     panel->accept();
 }
 

@@ -22,8 +22,7 @@ struct OnDisk {
     std::optional<QString> creatorCode;
     std::optional<QString> comment;
 
-    static OnDisk of(const Path& path)
-    {
+    static OnDisk of(const Path& path) {
         FileSystem& fileSystem = FileSystems::defaultSystem();
         const Path plain(fileSystem, path.url());
         const auto basic = fileSystem.basicAttributes(plain);
@@ -31,7 +30,11 @@ struct OnDisk {
         if (!basic || !finder) {
             return {false, {}, false, {}, {}, {}};
         }
-        return {true, basic->lastModifiedDate(), basic->isInvisible(), finder->typeCode(), finder->creatorCode(),
+        return {true,
+                basic->lastModifiedDate(),
+                basic->isInvisible(),
+                finder->typeCode(),
+                finder->creatorCode(),
                 finder->comments()};
     }
 
@@ -41,16 +44,14 @@ struct OnDisk {
 class AcceptChangesTest : public InfoWindowFixture {
 protected:
     // A window on the item with the given pending changes, as the sections would have recorded them.
-    std::shared_ptr<InfoWindowStore> windowOn(const Path& path, const FieldChanges& changes)
-    {
+    std::shared_ptr<InfoWindowStore> windowOn(const Path& path, const FieldChanges& changes) {
         InfoWindowState state;
         state.paths = std::vector<Path>{path};
         state.changes = changes;
         return InfoWindowStore::create(state);
     }
 
-    static void setComment(const Path& path, const QString& comment)
-    {
+    static void setComment(const Path& path, const QString& comment) {
         MutableAppleAttributes finder(*path.fileSystem().finderAttributes(path));
         finder.setComments(comment);
         path.fileSystem().updateFinderAttributes(path, finder);
@@ -61,8 +62,7 @@ protected:
 
 const FileTime AcceptChangesTest::earlier{1'600'000'000, 0};
 
-TEST_F(AcceptChangesTest, WritesOnlyTheBasicRecordForAVisibilityChange)
-{
+TEST_F(AcceptChangesTest, WritesOnlyTheBasicRecordForAVisibilityChange) {
     const QString location = file("shown");
     FailingFileSystem fileSystem(FailingFileSystem::Step::none);
     const Path path = pathOf(location, fileSystem);
@@ -82,8 +82,7 @@ TEST_F(AcceptChangesTest, WritesOnlyTheBasicRecordForAVisibilityChange)
     EXPECT_EQ(now.modified, before.modified);
 }
 
-TEST_F(AcceptChangesTest, RenamesWithinTheFolderAndShowsTheNewPath)
-{
+TEST_F(AcceptChangesTest, RenamesWithinTheFolderAndShowsTheNewPath) {
     const Path path = pathOf(file("old name"));
     const QString folderLocation = directory("a folder");
     const Path folderPath = pathOf(folderLocation);
@@ -104,25 +103,23 @@ TEST_F(AcceptChangesTest, RenamesWithinTheFolderAndShowsTheNewPath)
     EXPECT_EQ(folderCore->currentState().paths, std::vector<Path>{renamedFolder});
 }
 
-TEST_F(AcceptChangesTest, RefusesNamesThatWouldLeaveTheFolderBeforeWritingAnything)
-{
+TEST_F(AcceptChangesTest, RefusesNamesThatWouldLeaveTheFolderBeforeWritingAnything) {
     const Path path = pathOf(file("item"));
     const OnDisk before = OnDisk::of(path);
     for (const QString& name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("sub/item"),
                                 QStringLiteral("../escaped"), QString(QStringLiteral("nul") + QChar(0) + "name")}) {
         SCOPED_TRACE(name.toStdString());
-        auto core = windowOn(path, {{EditableField::name, name}, {EditableField::modified, QVariant::fromValue(earlier)}});
+        auto core =
+            windowOn(path, {{EditableField::name, name}, {EditableField::modified, QVariant::fromValue(earlier)}});
         EXPECT_FALSE(AcceptChanges::apply(core->currentState(), core));
         EXPECT_TRUE(core->currentState().applyFailure);
         EXPECT_EQ(core->currentState().changes.size(), 2u);
         EXPECT_EQ(OnDisk::of(path), before);
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{"item"});
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"item"});
     }
 }
 
-TEST_F(AcceptChangesTest, RefusesChangesItCannotWriteAndSaysWhich)
-{
+TEST_F(AcceptChangesTest, RefusesChangesItCannotWriteAndSaysWhich) {
     const Path path = pathOf(file("item"));
     const OnDisk before = OnDisk::of(path);
     struct Case {
@@ -147,10 +144,12 @@ TEST_F(AcceptChangesTest, RefusesChangesItCannotWriteAndSaysWhich)
         EXPECT_FALSE(AcceptChanges::apply(core->currentState(), core));
         const InfoWindowState after = core->currentState();
         ASSERT_TRUE(after.applyFailure);
-        EXPECT_TRUE(after.applyFailure->contains(QString::fromUtf8(testCase.named))) << after.applyFailure->toStdString();
+        EXPECT_TRUE(after.applyFailure->contains(QString::fromUtf8(testCase.named)))
+            << after.applyFailure->toStdString();
         // It reads as a sentence of its own after the bar's "The changes were not applied:", naming the item.
         EXPECT_TRUE(after.applyFailure->front().isUpper()) << after.applyFailure->toStdString();
-        EXPECT_TRUE(after.applyFailure->contains(QStringLiteral("\u201Citem\u201D"))) << after.applyFailure->toStdString();
+        EXPECT_TRUE(after.applyFailure->contains(QStringLiteral("\u201Citem\u201D")))
+            << after.applyFailure->toStdString();
         EXPECT_TRUE(after.applyFailure->endsWith(QLatin1Char('.'))) << after.applyFailure->toStdString();
         EXPECT_EQ(after.changes.size(), 2u);
         EXPECT_EQ(OnDisk::of(path), before);
@@ -158,8 +157,7 @@ TEST_F(AcceptChangesTest, RefusesChangesItCannotWriteAndSaysWhich)
 }
 
 // A failing step leaves the item as it was before the Apply: dates, flags, codes and comment.
-TEST_F(AcceptChangesTest, RestoresWhatItWroteWhenAStepFails)
-{
+TEST_F(AcceptChangesTest, RestoresWhatItWroteWhenAStepFails) {
     struct Case {
         const char* description;
         FailingFileSystem::Step failing;
@@ -205,8 +203,7 @@ TEST_F(AcceptChangesTest, RestoresWhatItWroteWhenAStepFails)
     }
 }
 
-TEST_F(AcceptChangesTest, RestoresCodesAndDatesWhenTheRenameMeetsAnExistingItem)
-{
+TEST_F(AcceptChangesTest, RestoresCodesAndDatesWhenTheRenameMeetsAnExistingItem) {
     const QString location = file("item");
     file("taken", "someone else's");
     setCodes(location, "TEXT", "ttxt");
@@ -227,8 +224,7 @@ TEST_F(AcceptChangesTest, RestoresCodesAndDatesWhenTheRenameMeetsAnExistingItem)
 }
 
 // The folder's ".hidden" holds the flag under the item's name, so the entry must follow the name.
-TEST_F(AcceptChangesTest, AHiddenItemStaysHiddenUnderItsNewNameAndItsOldNameHidesNothing)
-{
+TEST_F(AcceptChangesTest, AHiddenItemStaysHiddenUnderItsNewNameAndItsOldNameHidesNothing) {
     const QByteArray folderBytes = QFile::encodeName(folder);
     const auto listed = [&folderBytes] { return HiddenFlag::listedNames(folderBytes); };
     const Path hidden = pathOf(file("listed"));
@@ -241,7 +237,8 @@ TEST_F(AcceptChangesTest, AHiddenItemStaysHiddenUnderItsNewNameAndItsOldNameHide
 
     // Made invisible and renamed in one Apply.
     const Path shown = pathOf(file("shown"));
-    auto both = windowOn(shown, {{EditableField::invisible, true}, {EditableField::name, QStringLiteral("hidden now")}});
+    auto both =
+        windowOn(shown, {{EditableField::invisible, true}, {EditableField::name, QStringLiteral("hidden now")}});
     both->run(AcceptChanges());
     EXPECT_FALSE(both->currentState().applyFailure);
     EXPECT_EQ(listed(), (QList<QByteArray>{"renamed", "hidden now"}));
@@ -256,8 +253,7 @@ TEST_F(AcceptChangesTest, AHiddenItemStaysHiddenUnderItsNewNameAndItsOldNameHide
     EXPECT_FALSE(OnDisk::of(other).invisible);
 }
 
-TEST_F(AcceptChangesTest, WritesCodesDatesAndFlagsTogether)
-{
+TEST_F(AcceptChangesTest, WritesCodesDatesAndFlagsTogether) {
     const QString location = file("item");
     setCodes(location, "TEXT", "ttxt");
     const Path path = pathOf(location);
@@ -275,8 +271,7 @@ TEST_F(AcceptChangesTest, WritesCodesDatesAndFlagsTogether)
     EXPECT_EQ(now.modified, earlier);
 }
 
-TEST_F(AcceptChangesTest, FailsForAnItemThatIsGone)
-{
+TEST_F(AcceptChangesTest, FailsForAnItemThatIsGone) {
     const QString location = file("gone");
     const Path path = pathOf(location);
     QFile::remove(location);

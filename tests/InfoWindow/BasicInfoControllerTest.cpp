@@ -42,9 +42,7 @@ void choose(QComboBox* popup, int index) {
     emit popup->activated(index);
 }
 
-bool rowShown(QComboBox* popup, int row) {
-    return !qobject_cast<QListView*>(popup->view())->isRowHidden(row);
-}
+bool rowShown(QComboBox* popup, int row) { return !qobject_cast<QListView*>(popup->view())->isRowHidden(row); }
 
 TEST_F(BasicInfoControllerTest, NameKindAndLocationWithAPendingNameKeepingTheTitle) {
     const Path item = pathOf(file("report.txt", "some text"));
@@ -146,7 +144,8 @@ TEST_F(BasicInfoControllerTest, SetAndAdjustOpenTheSheetsOnTheDateOnDisk) {
     ASSERT_TRUE(waitFor([&] { return (picker = container.findChild<DatePickerSheetController*>()) != nullptr; }));
     EXPECT_TRUE(picker->sheet()->isVisible());
     EXPECT_EQ(picker->field(), EditableField::modified);
-    EXPECT_EQ(picker->chosenValue(), dates->lastModified.toDateTime().addMSecs(-dates->lastModified.toDateTime().time().msec()));
+    EXPECT_EQ(picker->chosenValue(),
+              dates->lastModified.toDateTime().addMSecs(-dates->lastModified.toDateTime().time().msec()));
 
     const QDateTime redrawnBefore = store->currentState().lastUpdate;
     picker->abortChanges();

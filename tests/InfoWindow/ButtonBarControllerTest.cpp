@@ -17,8 +17,7 @@ namespace {
 // The bar's controls in a window of their own, wired to a store the way the Info window wires them.
 class ButtonBarControllerTest : public InfoWindowFixture {
 protected:
-    void open(const std::vector<Path>& paths)
-    {
+    void open(const std::vector<Path>& paths) {
         InfoWindowState state;
         state.react(Initialized(paths));
         core = InfoWindowStore::create(state);
@@ -36,8 +35,7 @@ protected:
     }
 
     // The buttons shown, and the close button's title.
-    std::pair<std::vector<QString>, QString> shown() const
-    {
+    std::pair<std::vector<QString>, QString> shown() const {
         std::vector<QString> buttons;
         if (!controls.applyButton->isHidden()) {
             buttons.push_back("apply");
@@ -58,8 +56,7 @@ protected:
     std::unique_ptr<QSignalSpy> closes;
 };
 
-TEST_F(ButtonBarControllerTest, ShowsTheButtonsThePendingChangesCallFor)
-{
+TEST_F(ButtonBarControllerTest, ShowsTheButtonsThePendingChangesCallFor) {
     open({pathOf(file("item"))});
     EXPECT_EQ(shown(), (std::pair<std::vector<QString>, QString>{{}, "Close"}));
 
@@ -71,8 +68,7 @@ TEST_F(ButtonBarControllerTest, ShowsTheButtonsThePendingChangesCallFor)
     EXPECT_EQ(shown(), (std::pair<std::vector<QString>, QString>{{}, "Close"}));
 }
 
-TEST_F(ButtonBarControllerTest, PicksTheShownItemAmongSeveral)
-{
+TEST_F(ButtonBarControllerTest, PicksTheShownItemAmongSeveral) {
     const Path one = pathOf(file("one"));
     open({one});
     EXPECT_TRUE(controls.filePicker->isHidden());
@@ -93,8 +89,7 @@ TEST_F(ButtonBarControllerTest, PicksTheShownItemAmongSeveral)
 }
 
 // A typed name is not lost by picking another item: the user applies it, lets it go, or stays.
-TEST_F(ButtonBarControllerTest, PickingAnotherItemWithPendingEditsAsksWhatBecomesOfThem)
-{
+TEST_F(ButtonBarControllerTest, PickingAnotherItemWithPendingEditsAsksWhatBecomesOfThem) {
     struct Case {
         QString answer;
         int displayed;
@@ -102,9 +97,9 @@ TEST_F(ButtonBarControllerTest, PickingAnotherItemWithPendingEditsAsksWhatBecome
         bool renamed;
     };
     int run = 0;
-    for (const Case& c : {Case{QStringLiteral("Cancel"), 0, true, false},
-                          Case{QStringLiteral("Don\u2019t Apply"), 1, false, false},
-                          Case{QStringLiteral("Apply"), 1, false, true}}) {
+    for (const Case& c :
+         {Case{QStringLiteral("Cancel"), 0, true, false}, Case{QStringLiteral("Don\u2019t Apply"), 1, false, false},
+          Case{QStringLiteral("Apply"), 1, false, true}}) {
         const QString first = QStringLiteral("first-%1").arg(run);
         const QString typed = QStringLiteral("typed-%1").arg(run++);
         open({pathOf(file(first)), pathOf(file(first + QStringLiteral("-other")))});
@@ -129,8 +124,7 @@ TEST_F(ButtonBarControllerTest, PickingAnotherItemWithPendingEditsAsksWhatBecome
 
 // An edit in a window of many items costs what it costs in a window of one: the picker is neither filled again
 // nor sized to all its names.
-TEST_F(ButtonBarControllerTest, ThePickerIsFilledOnlyWhenTheItemsChange)
-{
+TEST_F(ButtonBarControllerTest, ThePickerIsFilledOnlyWhenTheItemsChange) {
     std::vector<Path> many;
     for (int index = 0; index < 200; ++index) {
         many.push_back(pathOf(file(QStringLiteral("item-%1").arg(index))));
@@ -151,7 +145,7 @@ TEST_F(ButtonBarControllerTest, ThePickerIsFilledOnlyWhenTheItemsChange)
     EXPECT_EQ(inserts.count(), 0);
 
     const Path renamed = pathOf(QDir(folder).filePath(QStringLiteral("a much longer name than any of the others, "
-                                                                      "longer than the picker is wide")));
+                                                                     "longer than the picker is wide")));
     core->send(ApplicationEvents::ItemsRenamed(PathRenames{{many[3], renamed}}));
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(controls.filePicker->itemText(3), renamed.url().lastComponent());
@@ -160,8 +154,7 @@ TEST_F(ButtonBarControllerTest, ThePickerIsFilledOnlyWhenTheItemsChange)
     EXPECT_EQ(controls.filePicker->sizeHint().width(), width);
 }
 
-TEST_F(ButtonBarControllerTest, SaysWhyAnApplyFailedAndStaysOpen)
-{
+TEST_F(ButtonBarControllerTest, SaysWhyAnApplyFailedAndStaysOpen) {
     open({pathOf(file("item"))});
     core->send(FieldUpdated(EditableField::owner, FieldValue(QStringLiteral("somebody-else"))));
 
@@ -177,8 +170,7 @@ TEST_F(ButtonBarControllerTest, SaysWhyAnApplyFailedAndStaysOpen)
     EXPECT_TRUE(controls.applyFailureLabel->isHidden());
 }
 
-TEST_F(ButtonBarControllerTest, ClosesTheWindowWhenNoItemIsLeft)
-{
+TEST_F(ButtonBarControllerTest, ClosesTheWindowWhenNoItemIsLeft) {
     open({pathOf(file("item"))});
     InfoWindowState state = core->currentState();
     state.displayed = -1;

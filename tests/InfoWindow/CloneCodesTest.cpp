@@ -19,22 +19,19 @@ namespace {
 
 class CloneCodesTest : public InfoWindowFixture {
 protected:
-    std::shared_ptr<InfoWindowStore> windowOn(const Path& path)
-    {
+    std::shared_ptr<InfoWindowStore> windowOn(const Path& path) {
         InfoWindowState state;
         state.react(Initialized({path}));
         return InfoWindowStore::create(state);
     }
 
-    static std::pair<std::optional<QString>, std::optional<QString>> codesOf(const Path& path)
-    {
+    static std::pair<std::optional<QString>, std::optional<QString>> codesOf(const Path& path) {
         const auto finder = path.fileSystem().finderAttributes(path);
         return {finder->typeCode(), finder->creatorCode()};
     }
 };
 
-TEST_F(CloneCodesTest, TakesTheChosenItemsCodesAsPendingChanges)
-{
+TEST_F(CloneCodesTest, TakesTheChosenItemsCodesAsPendingChanges) {
     const QString shownLocation = file("shown");
     setCodes(shownLocation, "TEXT", "ttxt");
     const QString sourceLocation = file("source");
@@ -62,8 +59,7 @@ TEST_F(CloneCodesTest, TakesTheChosenItemsCodesAsPendingChanges)
 
 // Looking through the folders of the chooser changes nothing on disk: no file's contents are read for its icon or
 // kind, so no access time moves.
-TEST_F(CloneCodesTest, TheChooserReadsNoFileSoNoAccessTimeChanges)
-{
+TEST_F(CloneCodesTest, TheChooserReadsNoFileSoNoAccessTimeChanges) {
     const std::vector<QString> listed = {file("picture.jpg", QByteArray("\xFF\xD8\xFF\xE0", 4)),
                                          file("script", "#!/bin/sh\n"), file("notes.txt", "text"),
                                          file("no-extension", "%PDF-1.4\n")};
@@ -106,8 +102,7 @@ TEST_F(CloneCodesTest, TheChooserReadsNoFileSoNoAccessTimeChanges)
     EXPECT_EQ(accessTimes(), before);
 }
 
-TEST_F(CloneCodesTest, AFolderGivesNoCodesAndApplyingThemClearsTheShownItems)
-{
+TEST_F(CloneCodesTest, AFolderGivesNoCodesAndApplyingThemClearsTheShownItems) {
     const QString shownLocation = file("shown");
     setCodes(shownLocation, "TEXT", "ttxt");
     const Path shown = pathOf(shownLocation);

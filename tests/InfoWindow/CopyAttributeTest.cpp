@@ -12,8 +12,7 @@ namespace tarrowin::testing {
 namespace {
 
 // A classic resource fork holding one 'vers' resource with the given short and long version texts.
-QByteArray versionFork(const QByteArray& shortVersion, const QByteArray& longVersion)
-{
+QByteArray versionFork(const QByteArray& shortVersion, const QByteArray& longVersion) {
     QByteArray payload("\x01\x20\x80\x00\x00\x00", 6);
     payload += char(shortVersion.size()) + shortVersion + char(longVersion.size()) + longVersion;
     const auto be32 = [](QByteArray& out, quint32 value) {
@@ -37,35 +36,32 @@ QByteArray versionFork(const QByteArray& shortVersion, const QByteArray& longVer
     be32(header, static_cast<quint32>(data.size()));
     be32(header, mapLength);
     QByteArray map = header;
-    be32(map, 0);      // next map handle
-    be16(map, 0);      // file reference
-    be16(map, 0);      // attributes
-    be16(map, 28);     // type list, from the map's start
-    be16(map, 50);     // name list, from the map's start
-    be16(map, 0);      // one type
+    be32(map, 0);  // next map handle
+    be16(map, 0);  // file reference
+    be16(map, 0);  // attributes
+    be16(map, 28); // type list, from the map's start
+    be16(map, 50); // name list, from the map's start
+    be16(map, 0);  // one type
     map += "vers";
-    be16(map, 0);      // one resource
-    be16(map, 10);     // its reference list, from the type list's start
-    be16(map, 1);      // id
-    be16(map, 0xFFFF); // no name
-    map += '\0';       // attributes
+    be16(map, 0);               // one resource
+    be16(map, 10);              // its reference list, from the type list's start
+    be16(map, 1);               // id
+    be16(map, 0xFFFF);          // no name
+    map += '\0';                // attributes
     map += QByteArray(3, '\0'); // data at offset 0
-    be32(map, 0);      // handle
+    be32(map, 0);               // handle
     QByteArray fork = header + QByteArray(240, '\0') + data + map;
     return fork;
 }
 
-
 class CopyAttributeTest : public InfoWindowFixture {
 protected:
-    static std::optional<QString> copied(CopyableAttribute attribute, const Path& item)
-    {
+    static std::optional<QString> copied(CopyableAttribute attribute, const Path& item) {
         return CopyAttribute::text(attribute, item);
     }
 };
 
-TEST_F(CopyAttributeTest, CopiesPathsInSlashAndColonForms)
-{
+TEST_F(CopyAttributeTest, CopiesPathsInSlashAndColonForms) {
     FileSystem& fileSystem = FileSystems::defaultSystem();
     const QString location = file("a.txt");
     const Path item = pathOf(location);
@@ -85,8 +81,7 @@ TEST_F(CopyAttributeTest, CopiesPathsInSlashAndColonForms)
     EXPECT_EQ(copied(CopyableAttribute::hfsParent, root), root.volume());
 }
 
-TEST_F(CopyAttributeTest, NeverCopiesForkSizesOrTheBackupDate)
-{
+TEST_F(CopyAttributeTest, NeverCopiesForkSizesOrTheBackupDate) {
     const Path item = pathOf(file("item"));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     for (const CopyableAttribute attribute : {CopyableAttribute::forkSizes, CopyableAttribute::backupDate}) {
@@ -102,8 +97,7 @@ TEST_F(CopyAttributeTest, NeverCopiesForkSizesOrTheBackupDate)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), item.url().path());
 }
 
-TEST_F(CopyAttributeTest, CopiesTheTextsOfTheShownItem)
-{
+TEST_F(CopyAttributeTest, CopiesTheTextsOfTheShownItem) {
     const QString location = file("item", QByteArray(1234, 'x'));
     setCodes(location, "TEXT", "ttxt");
     const QByteArray fork = versionFork("1.2", "1.2, by its maker");
@@ -133,11 +127,10 @@ TEST_F(CopyAttributeTest, CopiesTheTextsOfTheShownItem)
     EXPECT_EQ(QString(*size).remove(QRegularExpression("[^0-9]")), QString::number(1234 + fork.size()));
 }
 
-TEST_F(CopyAttributeTest, CopiesNothingForWhatAnItemLacks)
-{
+TEST_F(CopyAttributeTest, CopiesNothingForWhatAnItemLacks) {
     const Path plain = pathOf(file("plain"));
-    for (const CopyableAttribute attribute : {CopyableAttribute::shortVersion, CopyableAttribute::fileType,
-                                              CopyableAttribute::creator}) {
+    for (const CopyableAttribute attribute :
+         {CopyableAttribute::shortVersion, CopyableAttribute::fileType, CopyableAttribute::creator}) {
         EXPECT_EQ(copied(attribute, plain), std::nullopt);
     }
     const Path gone = pathOf(QDir(folder).filePath("gone"));

@@ -121,9 +121,9 @@ TEST_F(DateAdjusterSheetTest, ReturnPressesTheFocusedButtonAndOtherwiseApplies) 
         std::optional<QDateTime> answer;
         bool open;
     };
-    for (const Case& c : {Case{"resetButton", 0, std::nullopt, true}, Case{"cancelButton", 1, std::nullopt, false},
-                          Case{"applyButton", 1, start.addDays(2), false},
-                          Case{"hourStepper", 1, start.addDays(2), false}}) {
+    for (const Case& c :
+         {Case{"resetButton", 0, std::nullopt, true}, Case{"cancelButton", 1, std::nullopt, false},
+          Case{"applyButton", 1, start.addDays(2), false}, Case{"hourStepper", 1, start.addDays(2), false}}) {
         answers.clear();
         open(TimestampType::Modified, start);
         step("dayStepper", 2);

@@ -104,8 +104,8 @@ TEST_F(DatePickerSheetTest, ReturnPressesTheFocusedButtonAndOtherwiseSaves) {
         const char* focused;
         bool saved;
     };
-    for (const Case& c : {Case{"cancelButton", false}, Case{"saveButton", true}, Case{"timePicker", true},
-                          Case{"datePicker", true}}) {
+    for (const Case& c :
+         {Case{"cancelButton", false}, Case{"saveButton", true}, Case{"timePicker", true}, Case{"datePicker", true}}) {
         answers.clear();
         open(EditableField::modified, utc("2023-05-10T08:15:30Z"));
         QApplication::setActiveWindow(picker->sheet());

@@ -14,22 +14,17 @@ public:
     enum class Step { none, basic, finder, move };
 
     explicit FailingFileSystem(Step failing, bool failRollback = false)
-        : m_failing(failing), m_failRollback(failRollback)
-    {
-    }
+        : m_failing(failing), m_failRollback(failRollback) {}
 
-    void updateBasicAttributes(const Path& path, const BasicAttributeView& values) override
-    {
+    void updateBasicAttributes(const Path& path, const BasicAttributeView& values) override {
         write(Step::basic, m_basicCalls, [&] { DefaultFileSystem::updateBasicAttributes(path, values); });
     }
 
-    void updateFinderAttributes(const Path& path, const AppleAttributeView& values) override
-    {
+    void updateFinderAttributes(const Path& path, const AppleAttributeView& values) override {
         write(Step::finder, m_finderCalls, [&] { DefaultFileSystem::updateFinderAttributes(path, values); });
     }
 
-    MoveResult move(const Path& from, const Path& to) override
-    {
+    MoveResult move(const Path& from, const Path& to) override {
         if (m_failing == Step::move) {
             return MoveResult::failure(FileSystemError(EACCES, QStringLiteral("Permission denied")));
         }
@@ -40,8 +35,7 @@ public:
     int finderCalls() const { return m_finderCalls; }
 
 private:
-    template <class Write> void write(Step step, int& calls, Write&& work)
-    {
+    template <class Write> void write(Step step, int& calls, Write&& work) {
         ++calls;
         // A failing rollback writes nothing.
         if (m_failRollback && calls > 1) {

@@ -26,7 +26,8 @@ TEST_F(FinderAttributesControllerTest, AFolderHidesTheForkFactsAndARegularFileSh
     EXPECT_EQ(child<QComboBox>("typeCodeField")->currentText(), QStringLiteral("TEXT"));
     EXPECT_EQ(child<QComboBox>("creatorCodeField")->currentText(), QStringLiteral("ttxt"));
     EXPECT_FALSE(child<QComboBox>("typeCodeField")->isEnabled());
-    EXPECT_TRUE(text(child<QLabel>("dataForkSizeField")).contains(QStringLiteral("12"))) << text(child<QLabel>("dataForkSizeField")).toStdString();
+    EXPECT_TRUE(text(child<QLabel>("dataForkSizeField")).contains(QStringLiteral("12")))
+        << text(child<QLabel>("dataForkSizeField")).toStdString();
     EXPECT_EQ(text(child<QLabel>("resourceForkSizeField")), QStringLiteral("No resource fork"));
     EXPECT_EQ(text(child<QLabel>("versionField")), QStringLiteral("<no version information available>"));
     EXPECT_EQ(child<QComboBox>("backupDatePopup")->itemText(0), QStringLiteral("No Backup Date"));
@@ -103,8 +104,8 @@ TEST_F(FinderAttributesControllerTest, AnAttachedCommentMovesIntoTheFinderCommen
 
 TEST_F(FinderAttributesControllerTest, TheFlagsShowWhatIsOnDiskAndIgnoreClicks) {
     const QString location = file("lockable");
-    setAttribute(location, "user.com.apple.FinderInfo", QByteArray::fromHex("0000000000000000") +
-                                                            QByteArray::fromHex("0800") + QByteArray(22, '\0'));
+    setAttribute(location, "user.com.apple.FinderInfo",
+                 QByteArray::fromHex("0000000000000000") + QByteArray::fromHex("0800") + QByteArray(22, '\0'));
     show({pathOf(location)});
     EXPECT_FALSE(child<QCheckBox>("nameLockedCheckbox")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("stationaryCheckbox")->isChecked());

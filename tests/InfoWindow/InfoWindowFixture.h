@@ -24,8 +24,7 @@ class InfoWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override { folder = TestEnvironment::makeScratchFolder(QStringLiteral("info-window")); }
 
-    QString file(const QString& name, const QByteArray& content = "content") const
-    {
+    QString file(const QString& name, const QByteArray& content = "content") const {
         const QString path = QDir(folder).filePath(name);
         QFile out(path);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
@@ -33,21 +32,18 @@ protected:
         return path;
     }
 
-    QString directory(const QString& name) const
-    {
+    QString directory(const QString& name) const {
         const QString path = QDir(folder).filePath(name);
         QDir().mkpath(path);
         return path;
     }
 
-    static Path pathOf(const QString& location, FileSystem& fileSystem = FileSystems::defaultSystem())
-    {
+    static Path pathOf(const QString& location, FileSystem& fileSystem = FileSystems::defaultSystem()) {
         return Path(fileSystem, FileUrl::fromPath(location));
     }
 
     // Writes the Finder information record with the given type and creator codes (four bytes each).
-    static void setCodes(const QString& location, const QByteArray& type, const QByteArray& creator)
-    {
+    static void setCodes(const QString& location, const QByteArray& type, const QByteArray& creator) {
         QByteArray record(32, '\0');
         record.replace(0, 4, type.leftJustified(4, '\0', true));
         record.replace(4, 4, creator.leftJustified(4, '\0', true));

@@ -28,8 +28,7 @@ namespace {
 // The window as a keyboard and a screen reader reach it.
 class InfoWindowKeyboardTest : public InfoWindowTest {
 protected:
-    InfoWindow* openActive(const std::vector<Path>& paths)
-    {
+    InfoWindow* openActive(const std::vector<Path>& paths) {
         InfoWindow* window = open(paths);
         if (window) {
             QApplication::setActiveWindow(window->window());
@@ -37,28 +36,24 @@ protected:
         return window;
     }
 
-    static QAccessibleInterface* accessible(QWidget* widget)
-    {
+    static QAccessibleInterface* accessible(QWidget* widget) {
         QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(widget);
         EXPECT_NE(interface, nullptr);
         return interface;
     }
 
-    static QString nameOf(QWidget* widget)
-    {
+    static QString nameOf(QWidget* widget) {
         QAccessibleInterface* interface = widget ? accessible(widget) : nullptr;
         return interface ? interface->text(QAccessible::Name) : QString();
     }
 
-    static QToolButton* toolButton(InfoWindow* window, const char* name)
-    {
+    static QToolButton* toolButton(InfoWindow* window, const char* name) {
         QAction* item = toolbarItem(window, name);
         EXPECT_NE(item, nullptr) << name;
         return item ? qobject_cast<QToolButton*>(window->toolbar()->toolbar()->widgetForAction(item)) : nullptr;
     }
 
-    static void doAction(QWidget* widget, const QString& action)
-    {
+    static void doAction(QWidget* widget, const QString& action) {
         QAccessibleInterface* interface = accessible(widget);
         ASSERT_NE(interface->actionInterface(), nullptr);
         ASSERT_TRUE(interface->actionInterface()->actionNames().contains(action))
@@ -67,8 +62,7 @@ protected:
     }
 
     // Runs the work while the menu is open (a menu runs its own loop), then closes it; says whether it opened.
-    static bool opensMenu(QMenu* menu, const std::function<void()>& work)
-    {
+    static bool opensMenu(QMenu* menu, const std::function<void()>& work) {
         bool opened = false;
         QTimer::singleShot(100, menu, [menu, &opened] {
             opened = menu->isVisible();
@@ -82,8 +76,7 @@ protected:
     static FieldChanges changesOf(InfoWindow* window) { return window->core()->currentState().changes; }
 };
 
-TEST_F(InfoWindowKeyboardTest, OpensOnTheNameFieldAndTabGoesFromTheToolbarThroughTheSectionsToTheBottomBar)
-{
+TEST_F(InfoWindowKeyboardTest, OpensOnTheNameFieldAndTabGoesFromTheToolbarThroughTheSectionsToTheBottomBar) {
     InfoWindow* window = openActive({pathOf(file("first")), pathOf(file("second"))});
     ASSERT_NE(window, nullptr);
     auto* nameField = control<QLineEdit>(window, "nameField");
@@ -131,8 +124,7 @@ TEST_F(InfoWindowKeyboardTest, OpensOnTheNameFieldAndTabGoesFromTheToolbarThroug
     EXPECT_TRUE(narrow.contains(QStringLiteral("More Items"))) << narrow.join(QStringLiteral(", ")).toStdString();
 }
 
-TEST_F(InfoWindowKeyboardTest, EscapeClosesAtOnceWithoutEditsAndAsksWhileEditsArePending)
-{
+TEST_F(InfoWindowKeyboardTest, EscapeClosesAtOnceWithoutEditsAndAsksWhileEditsArePending) {
     InfoWindow* window = openActive({pathOf(file("plain"))});
     ASSERT_NE(window, nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -147,10 +139,10 @@ TEST_F(InfoWindowKeyboardTest, EscapeClosesAtOnceWithoutEditsAndAsksWhileEditsAr
         bool renamed;
     };
     int run = 0;
-    for (const Case& c : {Case{QStringLiteral("Cancel"), true, true, false},
-                          Case{QStringLiteral("Don\u2019t Apply"), true, false, false},
-                          Case{QStringLiteral("Cancel"), false, true, false},
-                          Case{QStringLiteral("Apply"), false, false, true}}) {
+    for (const Case& c :
+         {Case{QStringLiteral("Cancel"), true, true, false},
+          Case{QStringLiteral("Don\u2019t Apply"), true, false, false},
+          Case{QStringLiteral("Cancel"), false, true, false}, Case{QStringLiteral("Apply"), false, false, true}}) {
         const QString name = QStringLiteral("item-%1").arg(run);
         const QString typed = QStringLiteral("typed-%1").arg(run++);
         InfoWindow* edited = openActive({pathOf(file(name))});
@@ -183,8 +175,7 @@ TEST_F(InfoWindowKeyboardTest, EscapeClosesAtOnceWithoutEditsAndAsksWhileEditsAr
     }
 }
 
-TEST_F(InfoWindowKeyboardTest, ReturnPressesTheFocusedButtonOfTheBottomBarAndOfTheToolbar)
-{
+TEST_F(InfoWindowKeyboardTest, ReturnPressesTheFocusedButtonOfTheBottomBarAndOfTheToolbar) {
     InfoWindow* window = openActive({pathOf(file("item"))});
     ASSERT_NE(window, nullptr);
     window->core()->send(FieldUpdated(EditableField::invisible, FieldValue(true)));
@@ -212,8 +203,7 @@ TEST_F(InfoWindowKeyboardTest, ReturnPressesTheFocusedButtonOfTheBottomBarAndOfT
     }
 }
 
-TEST_F(InfoWindowKeyboardTest, EveryMenuTitleOpensByAnAltLetterOfItsOwn)
-{
+TEST_F(InfoWindowKeyboardTest, EveryMenuTitleOpensByAnAltLetterOfItsOwn) {
     MainMenu menus{&delegate};
     delegate.setMainMenu(&menus);
     InfoWindow* window = openActive({pathOf(file("item"))});
@@ -232,17 +222,15 @@ TEST_F(InfoWindowKeyboardTest, EveryMenuTitleOpensByAnAltLetterOfItsOwn)
         EXPECT_FALSE(letters.contains(letter)) << title->text().toStdString();
         letters.insert(letter);
         QMenu* menu = title->menu();
-        EXPECT_TRUE(opensMenu(menu, [&] {
-            QTest::keySequence(window->window(), mnemonic);
-        })) << title->text().toStdString();
+        EXPECT_TRUE(opensMenu(menu, [&] { QTest::keySequence(window->window(), mnemonic); }))
+            << title->text().toStdString();
     }
     EXPECT_GE(letters.size(), 3);
     TearDown();
     delegate.setMainMenu(nullptr);
 }
 
-TEST_F(InfoWindowKeyboardTest, TheMenuButtonsOpenTheirMenusThroughTheAccessibilityTree)
-{
+TEST_F(InfoWindowKeyboardTest, TheMenuButtonsOpenTheirMenusThroughTheAccessibilityTree) {
     InfoWindow* window = openActive({pathOf(file("item"))});
     ASSERT_NE(window, nullptr);
     for (const auto& [name, menu] : {std::pair{"openInListItem", window->toolbar()->openInListMenu()},
@@ -257,8 +245,7 @@ TEST_F(InfoWindowKeyboardTest, TheMenuButtonsOpenTheirMenusThroughTheAccessibili
     }
 }
 
-TEST_F(InfoWindowKeyboardTest, CheckBoxesAndPopUpsActThroughTheAccessibilityTreeAsByTheMouse)
-{
+TEST_F(InfoWindowKeyboardTest, CheckBoxesAndPopUpsActThroughTheAccessibilityTreeAsByTheMouse) {
     InfoWindow* window = openActive({pathOf(file("first")), pathOf(file("second"))});
     ASSERT_NE(window, nullptr);
     const QString toggle = QAccessibleActionInterface::toggleAction();
@@ -284,8 +271,8 @@ TEST_F(InfoWindowKeyboardTest, CheckBoxesAndPopUpsActThroughTheAccessibilityTree
     EXPECT_TRUE(changesOf(window).empty());
 
     // A pop-up opened by the tree takes its choice from the open list, as one opened by the mouse.
-    for (const auto& [name, field] : {std::pair{"modifiedField", EditableField::modified},
-                                      std::pair{"accessedField", EditableField::accessed}}) {
+    for (const auto& [name, field] :
+         {std::pair{"modifiedField", EditableField::modified}, std::pair{"accessedField", EditableField::accessed}}) {
         auto* popup = control<QComboBox>(window, name);
         doAction(popup, QAccessibleActionInterface::showMenuAction());
         ASSERT_TRUE(popup->view()->isVisible()) << name;
@@ -303,15 +290,14 @@ TEST_F(InfoWindowKeyboardTest, CheckBoxesAndPopUpsActThroughTheAccessibilityTree
     EXPECT_EQ(window->core()->currentState().displayed, 1);
 }
 
-TEST_F(InfoWindowKeyboardTest, AClosedPopUpChoosesNothingByArrowsLettersOrTheWheel)
-{
+TEST_F(InfoWindowKeyboardTest, AClosedPopUpChoosesNothingByArrowsLettersOrTheWheel) {
     InfoWindow* window = openActive({pathOf(file("first")), pathOf(file("second"))});
     ASSERT_NE(window, nullptr);
     for (const char* name : {"modifiedField", "accessedField", "filePicker"}) {
         auto* popup = control<QComboBox>(window, name);
         popup->setFocus();
-        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Right, Qt::Key_N,
-                                  Qt::Key_S}) {
+        for (const Qt::Key key :
+             {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Right, Qt::Key_N, Qt::Key_S}) {
             QTest::keyClick(popup, key);
         }
         QWheelEvent wheel(QPointF(5, 5), popup->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -327,16 +313,23 @@ TEST_F(InfoWindowKeyboardTest, AClosedPopUpChoosesNothingByArrowsLettersOrTheWhe
     }
 }
 
-TEST_F(InfoWindowKeyboardTest, EveryFieldAndPopUpIsNamedByItsLabel)
-{
+TEST_F(InfoWindowKeyboardTest, EveryFieldAndPopUpIsNamedByItsLabel) {
     InfoWindow* window = openActive({pathOf(file("first")), pathOf(file("second"))});
     ASSERT_NE(window, nullptr);
-    const std::pair<const char*, const char*> named[] = {
-        {"nameField", "Name"},           {"tagTokenField", "Tags"},        {"createdField", "Created"},
-        {"modifiedField", "Modified"},   {"accessedField", "Accessed"},    {"typeCodeField", "Type"},
-        {"creatorCodeField", "Creator"}, {"backupDatePopup", "Last backup"}, {"ownerPopup", "Owner"},
-        {"groupPopup", "Group"},         {"ownerPermissionsPopup", "Owner access"},
-        {"groupPermissionsPopup", "Group access"}, {"globalPermissionsPopup", "Everyone"}, {"filePicker", "Item"}};
+    const std::pair<const char*, const char*> named[] = {{"nameField", "Name"},
+                                                         {"tagTokenField", "Tags"},
+                                                         {"createdField", "Created"},
+                                                         {"modifiedField", "Modified"},
+                                                         {"accessedField", "Accessed"},
+                                                         {"typeCodeField", "Type"},
+                                                         {"creatorCodeField", "Creator"},
+                                                         {"backupDatePopup", "Last backup"},
+                                                         {"ownerPopup", "Owner"},
+                                                         {"groupPopup", "Group"},
+                                                         {"ownerPermissionsPopup", "Owner access"},
+                                                         {"groupPermissionsPopup", "Group access"},
+                                                         {"globalPermissionsPopup", "Everyone"},
+                                                         {"filePicker", "Item"}};
     for (const auto& [objectName, name] : named) {
         QWidget* widget = control<QWidget>(window, objectName);
         EXPECT_EQ(nameOf(widget), QString::fromUtf8(name)) << objectName;
@@ -349,8 +342,7 @@ TEST_F(InfoWindowKeyboardTest, EveryFieldAndPopUpIsNamedByItsLabel)
     }
 }
 
-TEST_F(InfoWindowKeyboardTest, AFailedApplyIsAnnouncedAndTakesTheFocus)
-{
+TEST_F(InfoWindowKeyboardTest, AFailedApplyIsAnnouncedAndTakesTheFocus) {
     file("taken");
     InfoWindow* window = openActive({pathOf(file("item"))});
     ASSERT_NE(window, nullptr);
@@ -370,8 +362,7 @@ TEST_F(InfoWindowKeyboardTest, AFailedApplyIsAnnouncedAndTakesTheFocus)
     EXPECT_EQ(QApplication::focusWidget(), nameField);
 }
 
-TEST_F(InfoWindowKeyboardTest, ANameAppliedHereIsAnnouncedToEveryWindow)
-{
+TEST_F(InfoWindowKeyboardTest, ANameAppliedHereIsAnnouncedToEveryWindow) {
     const Path item = pathOf(file("party.jpg"));
     InfoWindow* window = openActive({item});
     ASSERT_NE(window, nullptr);

@@ -52,10 +52,11 @@ QString nameOf(const QWidget* widget) {
 std::vector<std::pair<const QWidget*, QRect>> shownControls(const QWidget* window) {
     std::vector<std::pair<const QWidget*, QRect>> controls;
     for (const QWidget* widget : window->findChildren<QWidget*>()) {
-        const bool control = qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
-                             qobject_cast<const QComboBox*>(widget) || qobject_cast<const TokenField*>(widget) ||
-                             (qobject_cast<const QLineEdit*>(widget) && !qobject_cast<const QComboBox*>(widget->parent()) &&
-                              !qobject_cast<const TokenField*>(widget->parent()));
+        const bool control =
+            qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+            qobject_cast<const QComboBox*>(widget) || qobject_cast<const TokenField*>(widget) ||
+            (qobject_cast<const QLineEdit*>(widget) && !qobject_cast<const QComboBox*>(widget->parent()) &&
+             !qobject_cast<const TokenField*>(widget->parent()));
         if (!control || !widget->isVisibleTo(window) || qobject_cast<const QToolBar*>(widget->parentWidget())) {
             continue;
         }
@@ -98,9 +99,8 @@ QStringList cutTexts(const QWidget* window) {
                 continue;
             }
             const QRect room = label->contentsRect();
-            const bool fits = label->wordWrap()
-                                  ? label->heightForWidth(label->width()) <= label->height()
-                                  : label->fontMetrics().horizontalAdvance(label->text()) <= room.width();
+            const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                                : label->fontMetrics().horizontalAdvance(label->text()) <= room.width();
             if (!fits) {
                 cut.append(nameOf(label));
             }
@@ -142,7 +142,9 @@ protected:
         }
         return window;
     }
-    void settle() { waitUntil([] { return false; }, 50); }
+    void settle() {
+        waitUntil([] { return false; }, 50);
+    }
 
     QToolBar* toolbar = nullptr;
 };
@@ -189,8 +191,8 @@ TEST_F(InfoWindowLayoutTest, AtTheDefaultSizeEveryToolbarItemShowsWithAnIconOfTh
         EXPECT_TRUE(button->isVisible()) << item->text().toStdString() << " is behind the overflow";
         EXPECT_TRUE(toolbar->rect().contains(button->geometry())) << item->text().toStdString();
         EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
-        EXPECT_TRUE(QIcon::hasThemeIcon(item->icon().name())) << item->text().toStdString() << ": "
-                                                              << item->icon().name().toStdString();
+        EXPECT_TRUE(QIcon::hasThemeIcon(item->icon().name()))
+            << item->text().toStdString() << ": " << item->icon().name().toStdString();
     }
     for (const QWidget* extension : toolbar->findChildren<QWidget*>(QStringLiteral("qt_toolbar_ext_button"))) {
         EXPECT_FALSE(extension->isVisible()) << "the overflow arrow shows";

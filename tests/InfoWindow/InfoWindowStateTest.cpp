@@ -18,16 +18,14 @@ namespace {
 
 class InfoWindowStateTest : public InfoWindowFixture {
 protected:
-    InfoWindowState opened(const std::vector<Path>& paths)
-    {
+    InfoWindowState opened(const std::vector<Path>& paths) {
         InfoWindowState state;
         state.react(Initialized(paths));
         return state;
     }
 
     // The state's pending changes as field to "absent" or "present", which is what the cases below check.
-    static std::map<EditableField, bool> pending(const InfoWindowState& state)
-    {
+    static std::map<EditableField, bool> pending(const InfoWindowState& state) {
         std::map<EditableField, bool> result;
         for (const auto& [field, value] : state.changes) {
             result[field] = value.isValid();
@@ -36,8 +34,7 @@ protected:
     }
 };
 
-TEST_F(InfoWindowStateTest, OpensOnTheFirstItemAndOffersItAsTheSelection)
-{
+TEST_F(InfoWindowStateTest, OpensOnTheFirstItemAndOffersItAsTheSelection) {
     const Path first = pathOf(file("first"));
     const Path second = pathOf(file("second"));
     InfoWindowState state = opened({first, second});
@@ -52,8 +49,7 @@ TEST_F(InfoWindowStateTest, OpensOnTheFirstItemAndOffersItAsTheSelection)
 
 // A window of many items copies its state on every edit: the copies share one list of items until the items
 // themselves change.
-TEST_F(InfoWindowStateTest, EditsShareTheListOfItemsAndRenamesGiveANewOne)
-{
+TEST_F(InfoWindowStateTest, EditsShareTheListOfItemsAndRenamesGiveANewOne) {
     const Path first = pathOf(file("first"));
     const Path second = pathOf(file("second"));
     const InfoWindowState before = opened({first, second});
@@ -73,8 +69,7 @@ TEST_F(InfoWindowStateTest, EditsShareTheListOfItemsAndRenamesGiveANewOne)
 }
 
 // Each case sends its values in order to a window on one plain file and names the entries left pending.
-TEST_F(InfoWindowStateTest, KeepsOnlyValuesThatDifferFromTheDisk)
-{
+TEST_F(InfoWindowStateTest, KeepsOnlyValuesThatDifferFromTheDisk) {
     const QString location = file("caf\u00e9.txt");
     const Path path = pathOf(location);
     const auto basic = path.fileSystem().basicAttributes(path);
@@ -95,34 +90,45 @@ TEST_F(InfoWindowStateTest, KeepsOnlyValuesThatDifferFromTheDisk)
         {"the name on disk again removes it",
          {{EditableField::name, QStringLiteral("x")}, {EditableField::name, QStringLiteral("caf\u00e9.txt")}},
          {}},
-        {"the decomposed form of the name on disk counts as the same", {{EditableField::name, QStringLiteral("cafe\u0301.txt")}},
+        {"the decomposed form of the name on disk counts as the same",
+         {{EditableField::name, QStringLiteral("cafe\u0301.txt")}},
          {}},
         {"ticking and unticking invisible leaves nothing",
          {{EditableField::invisible, true}, {EditableField::invisible, false}},
          {}},
-        {"a hidden extension stays", {{EditableField::hiddenExtension, true}}, {{EditableField::hiddenExtension, true}}},
+        {"a hidden extension stays",
+         {{EditableField::hiddenExtension, true}},
+         {{EditableField::hiddenExtension, true}}},
         {"the lock as on disk is no change", {{EditableField::fileLocked, false}}, {}},
         {"stationery as on disk is no change", {{EditableField::stationary, false}}, {}},
-        {"another modification date stays", {{EditableField::modified, QVariant::fromValue(other)}},
+        {"another modification date stays",
+         {{EditableField::modified, QVariant::fromValue(other)}},
          {{EditableField::modified, true}}},
         {"the modification date on disk is no change", {{EditableField::modified, QVariant::fromValue(modified)}}, {}},
-        {"no access date is an absent entry", {{EditableField::accessed, FieldValue()}}, {{EditableField::accessed, false}}},
+        {"no access date is an absent entry",
+         {{EditableField::accessed, FieldValue()}},
+         {{EditableField::accessed, false}}},
         {"the access date on disk again removes the absent entry",
          {{EditableField::accessed, FieldValue()}, {EditableField::accessed, QVariant::fromValue(accessed)}},
          {}},
-        {"no creation date never equals the disk", {{EditableField::created, FieldValue()}},
+        {"no creation date never equals the disk",
+         {{EditableField::created, FieldValue()}},
          {{EditableField::created, false}}},
         {"no type code on an item without one is no change", {{EditableField::typeCode, FieldValue()}}, {}},
-        {"a type code on an item without one stays", {{EditableField::typeCode, QStringLiteral("TEXT")}},
+        {"a type code on an item without one stays",
+         {{EditableField::typeCode, QStringLiteral("TEXT")}},
          {{EditableField::typeCode, true}}},
         {"the owner on disk is no change", {{EditableField::owner, posix->owner()}}, {}},
-        {"another owner stays", {{EditableField::owner, QStringLiteral("nobody-else")}}, {{EditableField::owner, true}}},
+        {"another owner stays",
+         {{EditableField::owner, QStringLiteral("nobody-else")}},
+         {{EditableField::owner, true}}},
         {"the group on disk is no change", {{EditableField::group, posix->group()}}, {}},
         {"an icon always stays", {{EditableField::icon, QVariant::fromValue(QIcon())}}, {{EditableField::icon, true}}},
         {"permissions always stay",
          {{EditableField::ownerPermissions, QVariant::fromValue(posix->permissions())}},
          {{EditableField::ownerPermissions, true}}},
-        {"a value of the wrong type stays pending", {{EditableField::invisible, QStringLiteral("no")}},
+        {"a value of the wrong type stays pending",
+         {{EditableField::invisible, QStringLiteral("no")}},
          {{EditableField::invisible, true}}},
     };
     for (const Case& testCase : cases) {
@@ -141,22 +147,21 @@ TEST_F(InfoWindowStateTest, KeepsOnlyValuesThatDifferFromTheDisk)
     }
 }
 
-TEST_F(InfoWindowStateTest, ComparesCodesWithTheFinderInformation)
-{
+TEST_F(InfoWindowStateTest, ComparesCodesWithTheFinderInformation) {
     const QString location = file("coded");
     setCodes(location, "TEXT", "ttxt");
     const Path path = pathOf(location);
 
     InfoWindowState state = opened({path});
-    state.react(FieldsUpdated({{EditableField::typeCode, FieldValue()}, {EditableField::creatorCode, QStringLiteral("ttxt")}}));
+    state.react(
+        FieldsUpdated({{EditableField::typeCode, FieldValue()}, {EditableField::creatorCode, QStringLiteral("ttxt")}}));
     EXPECT_EQ(pending(state), (std::map<EditableField, bool>{{EditableField::typeCode, false}}));
 
     state.react(FieldUpdated(EditableField::typeCode, QStringLiteral("TEXT")));
     EXPECT_TRUE(state.changes.empty());
 }
 
-TEST_F(InfoWindowStateTest, EmptiesThePendingChangesWhenTheyAreDealtWith)
-{
+TEST_F(InfoWindowStateTest, EmptiesThePendingChangesWhenTheyAreDealtWith) {
     const Path first = pathOf(file("first"));
     const Path second = pathOf(file("second"));
     const Path renamed = pathOf(file("renamed"));
@@ -172,16 +177,31 @@ TEST_F(InfoWindowStateTest, EmptiesThePendingChangesWhenTheyAreDealtWith)
     const std::vector<Case> cases = {
         {"revert", [] { return std::make_shared<StateReset>(); }, false, 0, {first, second}},
         {"a successful apply", [] { return std::make_shared<ChangesApplied>(); }, false, 0, {first, second}},
-        {"an apply that renamed", [&] { return std::make_shared<ChangesApplied>(renamed); }, false, 0,
+        {"an apply that renamed",
+         [&] { return std::make_shared<ChangesApplied>(renamed); },
+         false,
+         0,
          {renamed, second}},
-        {"a failed apply keeps them", [] { return std::make_shared<ChangesFailed>(QStringLiteral("disk full")); },
-         true, 0, {first, second}},
-        {"choosing the shown item again", [&] { return std::make_shared<SelectedPathUpdated>(first); }, false, 0,
+        {"a failed apply keeps them",
+         [] { return std::make_shared<ChangesFailed>(QStringLiteral("disk full")); },
+         true,
+         0,
          {first, second}},
-        {"choosing the second item", [&] { return std::make_shared<SelectedPathUpdated>(second); }, false, 1,
+        {"choosing the shown item again",
+         [&] { return std::make_shared<SelectedPathUpdated>(first); },
+         false,
+         0,
+         {first, second}},
+        {"choosing the second item",
+         [&] { return std::make_shared<SelectedPathUpdated>(second); },
+         false,
+         1,
          {first, second}},
         {"choosing an item not in the window keeps the shown one",
-         [&] { return std::make_shared<SelectedPathUpdated>(stranger); }, false, 0, {first, second}},
+         [&] { return std::make_shared<SelectedPathUpdated>(stranger); },
+         false,
+         0,
+         {first, second}},
         {"a redraw", [] { return std::make_shared<InterfaceInvalidated>(); }, true, 0, {first, second}},
         {"an event of another kind", [] { return std::make_shared<Event>(); }, true, 0, {first, second}},
     };
@@ -196,8 +216,7 @@ TEST_F(InfoWindowStateTest, EmptiesThePendingChangesWhenTheyAreDealtWith)
     }
 }
 
-TEST_F(InfoWindowStateTest, KeepsTheReasonAnApplyFailedUntilTheChangesAreDealtWith)
-{
+TEST_F(InfoWindowStateTest, KeepsTheReasonAnApplyFailedUntilTheChangesAreDealtWith) {
     const Path path = pathOf(file("item"));
     InfoWindowState state = opened({path});
     state.react(FieldUpdated(EditableField::hiddenExtension, true));
@@ -209,8 +228,7 @@ TEST_F(InfoWindowStateTest, KeepsTheReasonAnApplyFailedUntilTheChangesAreDealtWi
     EXPECT_FALSE(state.applyFailure);
 }
 
-TEST_F(InfoWindowStateTest, RedrawEventsOnlyMoveTheLastUpdate)
-{
+TEST_F(InfoWindowStateTest, RedrawEventsOnlyMoveTheLastUpdate) {
     const Path path = pathOf(file("item"));
     InfoWindowState state = opened({path});
     const QDateTime before = state.lastUpdate;
@@ -219,8 +237,7 @@ TEST_F(InfoWindowStateTest, RedrawEventsOnlyMoveTheLastUpdate)
     EXPECT_GT(state.lastUpdate, before);
 }
 
-TEST_F(InfoWindowStateTest, DropsTrashedItemsAndKeepsShowingTheSameItem)
-{
+TEST_F(InfoWindowStateTest, DropsTrashedItemsAndKeepsShowingTheSameItem) {
     const Path a = pathOf(file("a"));
     const Path b = pathOf(file("b"));
     const Path c = pathOf(file("c"));
@@ -243,10 +260,22 @@ TEST_F(InfoWindowStateTest, DropsTrashedItemsAndKeepsShowingTheSameItem)
         {"an item before the shown one keeps showing it with its changes", {a, b, c}, 1, {a}, {}, {b, c}, 0, true},
         {"the shown item and the one before it show the one after", {a, b, c}, 1, {a, b}, {}, {c}, 0, false},
         {"an item after the shown one changes nothing shown", {a, b, c}, 0, {c}, {}, {a, b}, 0, true},
-        {"an error with nothing trashed changes nothing", {a, b, c}, 1, {}, QStringLiteral("no permission"),
-         {a, b, c}, 1, true},
-        {"an error after some items still removes them", {a, b, c}, 2, {a}, QStringLiteral("no permission"),
-         {b, c}, 1, true},
+        {"an error with nothing trashed changes nothing",
+         {a, b, c},
+         1,
+         {},
+         QStringLiteral("no permission"),
+         {a, b, c},
+         1,
+         true},
+        {"an error after some items still removes them",
+         {a, b, c},
+         2,
+         {a},
+         QStringLiteral("no permission"),
+         {b, c},
+         1,
+         true},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.description);
@@ -260,8 +289,7 @@ TEST_F(InfoWindowStateTest, DropsTrashedItemsAndKeepsShowingTheSameItem)
     }
 }
 
-TEST_F(InfoWindowStateTest, AppliesRenamesAgainstThePathsAsTheyWere)
-{
+TEST_F(InfoWindowStateTest, AppliesRenamesAgainstThePathsAsTheyWere) {
     const Path a = pathOf(QDir(folder).filePath("a"));
     const Path ax = pathOf(QDir(folder).filePath("ax"));
     const Path axx = pathOf(QDir(folder).filePath("axx"));
@@ -276,8 +304,7 @@ TEST_F(InfoWindowStateTest, AppliesRenamesAgainstThePathsAsTheyWere)
     };
     const std::vector<Case> cases = {
         {"a chain lands on the items it names", {a, ax}, {{{a, ax}, {ax, axx}}}, {ax, axx}},
-        {"a rename delivered twice is applied once", {a, ax}, {{{a, ax}, {ax, axx}}, {{a, ax}, {ax, axx}}},
-         {ax, axx}},
+        {"a rename delivered twice is applied once", {a, ax}, {{{a, ax}, {ax, axx}}, {{a, ax}, {ax, axx}}}, {ax, axx}},
         {"a rename of an item not held changes nothing", {a, other}, {{{elsewhere, axx}}}, {a, other}},
         {"a held item that is not shown is renamed", {other, a}, {{{a, ax}}}, {other, ax}},
         {"the shown item is renamed", {a, other}, {{{a, ax}}}, {ax, other}},

@@ -29,8 +29,7 @@
 namespace tarrowin::testing {
 namespace {
 
-TEST_F(InfoWindowTest, ADropLaunchWithNoKeyHeldOpensOneWindowForEveryPath)
-{
+TEST_F(InfoWindowTest, ADropLaunchWithNoKeyHeldOpensOneWindowForEveryPath) {
     const std::vector<Path> paths = {pathOf(file("first")), pathOf(file("second")), pathOf(file("third"))};
     QStringList dropped;
     for (const Path& path : paths) {
@@ -60,8 +59,7 @@ TEST_F(InfoWindowTest, ADropLaunchWithNoKeyHeldOpensOneWindowForEveryPath)
     EXPECT_EQ(window->core()->currentState().displayed, 2);
 }
 
-TEST_F(InfoWindowTest, AnEditInASectionBringsUpTheApplyButtons)
-{
+TEST_F(InfoWindowTest, AnEditInASectionBringsUpTheApplyButtons) {
     InfoWindow* window = open({pathOf(file("item"))});
     ASSERT_NE(window, nullptr);
     control<QCheckBox>(window, "invisibleCheckbox")->click();
@@ -73,8 +71,7 @@ TEST_F(InfoWindowTest, AnEditInASectionBringsUpTheApplyButtons)
     EXPECT_EQ(control<QPushButton>(window, "cancelButton")->text(), QStringLiteral("Cancel"));
 }
 
-TEST_F(InfoWindowTest, SaveAndCloseClosesOnlyOnceTheChangesAreWritten)
-{
+TEST_F(InfoWindowTest, SaveAndCloseClosesOnlyOnceTheChangesAreWritten) {
     file("taken");
     const Path item = pathOf(file("item"));
     InfoWindow* window = open({item});
@@ -93,8 +90,7 @@ TEST_F(InfoWindowTest, SaveAndCloseClosesOnlyOnceTheChangesAreWritten)
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("free")));
 }
 
-TEST_F(InfoWindowTest, FollowsRenamesAnnouncedElsewhereUntilItCloses)
-{
+TEST_F(InfoWindowTest, FollowsRenamesAnnouncedElsewhereUntilItCloses) {
     const Path item = pathOf(file("item"));
     const Path renamed = pathOf(QDir(folder).filePath("renamed"));
     const Path again = pathOf(QDir(folder).filePath("again"));
@@ -111,8 +107,7 @@ TEST_F(InfoWindowTest, FollowsRenamesAnnouncedElsewhereUntilItCloses)
     EXPECT_EQ(core->currentState().paths, std::vector<Path>{renamed});
 }
 
-TEST_F(InfoWindowTest, ClosesOnceEveryShownItemWentToTheTrash)
-{
+TEST_F(InfoWindowTest, ClosesOnceEveryShownItemWentToTheTrash) {
     const Path first = pathOf(file("first"));
     const Path second = pathOf(file("second"));
     InfoWindow* window = open({first, second});
@@ -130,8 +125,7 @@ TEST_F(InfoWindowTest, ClosesOnceEveryShownItemWentToTheTrash)
     EXPECT_TRUE(shown.isNull() || !shown->isVisible());
 }
 
-TEST_F(InfoWindowTest, MovingTheOnlyItemToTheTrashFromTheToolbarClosesTheWindow)
-{
+TEST_F(InfoWindowTest, MovingTheOnlyItemToTheTrashFromTheToolbarClosesTheWindow) {
     const QString location = file("doomed");
     InfoWindow* window = open({pathOf(location)});
     ASSERT_NE(window, nullptr);
@@ -147,8 +141,7 @@ TEST_F(InfoWindowTest, MovingTheOnlyItemToTheTrashFromTheToolbarClosesTheWindow)
     EXPECT_FALSE(QFileInfo::exists(location));
 }
 
-TEST_F(InfoWindowTest, AMoveToTheTrashThatFailsSaysWhyAndKeepsTheWindowOnTheItem)
-{
+TEST_F(InfoWindowTest, AMoveToTheTrashThatFailsSaysWhyAndKeepsTheWindowOnTheItem) {
     const QString location = file("stuck");
     const QByteArray quoted = "'" + QFile::encodeName(location) + "'";
     if (std::system(("chattr +i " + quoted + " 2>/dev/null").constData()) != 0) {

@@ -45,7 +45,8 @@ TEST_F(PermissionsControllerTest, AccessPopupsCountTheReadAndWriteBitsOfEachClas
             << example.mode;
         EXPECT_EQ(popup("groupPermissionsPopup")->currentData(PermissionsController::tagRole).toInt(), example.group)
             << example.mode;
-        EXPECT_EQ(popup("globalPermissionsPopup")->currentData(PermissionsController::tagRole).toInt(), example.everyone)
+        EXPECT_EQ(popup("globalPermissionsPopup")->currentData(PermissionsController::tagRole).toInt(),
+                  example.everyone)
             << example.mode;
     }
     EXPECT_EQ(popup("ownerPermissionsPopup")->itemData(2).toLongLong(), 0x180);
@@ -58,7 +59,8 @@ TEST_F(PermissionsControllerTest, AccessPopupsCountTheReadAndWriteBitsOfEachClas
 
 TEST_F(PermissionsControllerTest, OwnerPopupListsTheOwnerOnDiskThenRootThenTheOthers) {
     show({pathOf(file("owned"))});
-    const auto posix = store->currentState().shownPath()->fileSystem().posixAttributes(*store->currentState().shownPath());
+    const auto posix =
+        store->currentState().shownPath()->fileSystem().posixAttributes(*store->currentState().shownPath());
     ASSERT_TRUE(posix);
     QComboBox* owner = popup("ownerPopup");
     ASSERT_GE(owner->count(), 4);
@@ -73,7 +75,8 @@ TEST_F(PermissionsControllerTest, OwnerPopupListsTheOwnerOnDiskThenRootThenTheOt
 
 TEST_F(PermissionsControllerTest, GroupPopupIsSortedAndAlwaysHoldsTheItemsGroup) {
     show({pathOf(file("grouped"))});
-    const auto posix = store->currentState().shownPath()->fileSystem().posixAttributes(*store->currentState().shownPath());
+    const auto posix =
+        store->currentState().shownPath()->fileSystem().posixAttributes(*store->currentState().shownPath());
     QComboBox* group = popup("groupPopup");
     const QStringList listed = titles(group);
     QStringList sorted = listed;

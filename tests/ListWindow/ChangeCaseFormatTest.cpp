@@ -4,7 +4,6 @@
 
 #include <QDir>
 
-
 namespace tarrowin::testing {
 namespace {
 
@@ -16,8 +15,7 @@ struct CaseExample {
     const char* expected;
 };
 
-TEST_F(ChangeCaseFormatTest, TheBaseNameChangesCaseAndTheExtensionStaysAsTheEngineFindsIt)
-{
+TEST_F(ChangeCaseFormatTest, TheBaseNameChangesCaseAndTheExtensionStaysAsTheEngineFindsIt) {
     const std::vector<CaseExample> examples = {
         {"Report.TXT", CaseFormat::upper, "REPORT.TXT"},
         {"Report.TXT", CaseFormat::lower, "report.TXT"},
@@ -52,8 +50,7 @@ TEST_F(ChangeCaseFormatTest, TheBaseNameChangesCaseAndTheExtensionStaysAsTheEngi
     }
 }
 
-TEST_F(ChangeCaseFormatTest, AnUnchangedNameIsDoneTheRootIsSkippedAndAFailureIsLogged)
-{
+TEST_F(ChangeCaseFormatTest, AnUnchangedNameIsDoneTheRootIsSkippedAndAFailureIsLogged) {
     file("LOUD.TXT");
     file("quiet.txt");
     file("QUIET.txt");

@@ -18,8 +18,7 @@ namespace {
 
 class FileDropDestinationTest : public ListApplicationFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ListApplicationFixture::SetUp();
         list = new ListWindow();
         list->showWindow();
@@ -28,8 +27,7 @@ protected:
     }
 
     // Drops the data on the area as a file manager offering the given actions would; the action taken.
-    std::optional<Qt::DropAction> drop(QMimeData& data, QWidget* target = nullptr)
-    {
+    std::optional<Qt::DropAction> drop(QMimeData& data, QWidget* target = nullptr) {
         target = target ? target : area;
         const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
         const QPointF where(target->width() / 2.0, target->height() / 2.0);
@@ -53,8 +51,7 @@ protected:
     FileDropDestination* area = nullptr;
 };
 
-TEST_F(FileDropDestinationTest, DroppedFilesAreAppendedInTheDragsOrderAsACopyNeverAMove)
-{
+TEST_F(FileDropDestinationTest, DroppedFilesAreAppendedInTheDragsOrderAsACopyNeverAMove) {
     file("one.txt");
     file("two.txt");
     list->core()->send(ItemsAddedEvent(paths({"two.txt"})));
@@ -63,12 +60,12 @@ TEST_F(FileDropDestinationTest, DroppedFilesAreAppendedInTheDragsOrderAsACopyNev
                   QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("one.txt")))});
     EXPECT_EQ(drop(data), Qt::CopyAction);
     ASSERT_TRUE(waitFor([&] { return rows().size() == 3; }));
-    EXPECT_EQ(rows(), (std::vector<QString>{QStringLiteral("two.txt"), QStringLiteral("two.txt"), QStringLiteral("one.txt")}));
+    EXPECT_EQ(rows(),
+              (std::vector<QString>{QStringLiteral("two.txt"), QStringLiteral("two.txt"), QStringLiteral("one.txt")}));
     EXPECT_TRUE(waitFor([&] { return list->window()->windowTitle() == QStringLiteral("Items: 3"); }));
 }
 
-TEST_F(FileDropDestinationTest, AddressesThatAreNoLocalFilesAreSkippedWithAWarningAndANameKeepsItsBytes)
-{
+TEST_F(FileDropDestinationTest, AddressesThatAreNoLocalFilesAreSkippedWithAWarningAndANameKeepsItsBytes) {
     LogCapture log;
     const QByteArray oddName = QByteArray("caf\xe9.txt");
     const QByteArray oddPath = QFile::encodeName(folder) + '/' + oddName;
@@ -77,8 +74,8 @@ TEST_F(FileDropDestinationTest, AddressesThatAreNoLocalFilesAreSkippedWithAWarni
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"),
                  "# a comment\r\nhttps://example.org/page\r\nfile://" + oddPath.toPercentEncoding("/") +
-                     "\r\nnot an address\r\n" + QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("kept.txt"))).toEncoded() +
-                     "\r\n");
+                     "\r\nnot an address\r\n" +
+                     QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("kept.txt"))).toEncoded() + "\r\n");
     EXPECT_TRUE(drop(data).has_value());
     ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }));
     const Path first = list->core()->currentState().dataSource->rootRow(0)->source();
@@ -87,8 +84,7 @@ TEST_F(FileDropDestinationTest, AddressesThatAreNoLocalFilesAreSkippedWithAWarni
     EXPECT_TRUE(log.contains(QStringLiteral("unsupported entry type. type=https")));
 }
 
-TEST_F(FileDropDestinationTest, ADropThatYieldsNoFileIsRefused)
-{
+TEST_F(FileDropDestinationTest, ADropThatYieldsNoFileIsRefused) {
     LogCapture log;
     QMimeData text;
     text.setText(QStringLiteral("just some words"));
@@ -103,8 +99,7 @@ TEST_F(FileDropDestinationTest, ADropThatYieldsNoFileIsRefused)
     EXPECT_TRUE(log.contains(QStringLiteral("dragging entered view.")));
 }
 
-TEST_F(FileDropDestinationTest, ADropHandedOverAfterTheListHasGoneAddsNothing)
-{
+TEST_F(FileDropDestinationTest, ADropHandedOverAfterTheListHasGoneAddsNothing) {
     file("late.txt");
     FileDropDestination orphan;
     orphan.resize(20, 20);
@@ -113,8 +108,7 @@ TEST_F(FileDropDestinationTest, ADropHandedOverAfterTheListHasGoneAddsNothing)
         auto core = ListWindowStore::create(ListWindowState());
         struct Receiver : FileDropDelegate {
             std::weak_ptr<ListWindowStore> core;
-            void dropped(const std::vector<FileUrl>& files) override
-            {
+            void dropped(const std::vector<FileUrl>& files) override {
                 if (auto alive = core.lock()) {
                     ListWindow::addDropped(alive, files);
                 }
@@ -130,8 +124,7 @@ TEST_F(FileDropDestinationTest, ADropHandedOverAfterTheListHasGoneAddsNothing)
     QThreadPool::globalInstance()->waitForDone();
 }
 
-TEST_F(FileDropDestinationTest, TextPathsAndSpacedUrlsAddTheirItemsAndANulOrAnEncodedSlashInANameIsRefused)
-{
+TEST_F(FileDropDestinationTest, TextPathsAndSpacedUrlsAddTheirItemsAndANulOrAnEncodedSlashInANameIsRefused) {
     file("two words.txt");
     file("victim");
     file("plain.txt");
@@ -145,13 +138,18 @@ TEST_F(FileDropDestinationTest, TextPathsAndSpacedUrlsAddTheirItemsAndANulOrAnEn
         const char* logged;
     };
     const std::vector<DropCase> cases = {
-        {"text/plain", root + "/plain.txt\n" + root + "/two words.txt\r\n",
-         {QStringLiteral("plain.txt"), QStringLiteral("two words.txt")}, nullptr},
+        {"text/plain",
+         root + "/plain.txt\n" + root + "/two words.txt\r\n",
+         {QStringLiteral("plain.txt"), QStringLiteral("two words.txt")},
+         nullptr},
         {"text/uri-list", "file://" + root + "/two words.txt\r\n", {QStringLiteral("two words.txt")}, nullptr},
         {"text/uri-list", "file://" + root + "/victim%00.txt\r\n", {}, "refused a dropped file whose name holds a NUL"},
         {"text/uri-list", "file://" + root + "/a%2Fb\r\n", {}, "refused a dropped file whose name holds a NUL"},
         {"text/uri-list", "file://" + root + "/a%2fb\r\n", {}, "refused a dropped file whose name holds a NUL"},
-        {"text/plain", root + "/victim" + QByteArray(1, '\0') + ".txt\n", {}, "refused a dropped path that holds a NUL"},
+        {"text/plain",
+         root + "/victim" + QByteArray(1, '\0') + ".txt\n",
+         {},
+         "refused a dropped path that holds a NUL"},
     };
     for (const DropCase& example : cases) {
         SCOPED_TRACE(example.data.toStdString());

@@ -34,8 +34,7 @@ namespace {
 class ListCommandsTest : public ListWindowFixture {
 protected:
     bool exists(const QString& name) const { return QFileInfo::exists(QDir(folder).filePath(name)); }
-    static bool noAlertShown()
-    {
+    static bool noAlertShown() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) {
                 return false;
@@ -45,8 +44,7 @@ protected:
     }
 };
 
-TEST_F(ListCommandsTest, ARenameInPlaceMovesTheItemAndReplacesItsRow)
-{
+TEST_F(ListCommandsTest, ARenameInPlaceMovesTheItemAndReplacesItsRow) {
     file("draft.txt");
     ListWindow* list = open(paths({"draft.txt"}));
     list->core()->run(SimpleRename{path("draft.txt"), QStringLiteral("final.txt")});
@@ -55,8 +53,7 @@ TEST_F(ListCommandsTest, ARenameInPlaceMovesTheItemAndReplacesItsRow)
     EXPECT_EQ(rootNames(list->core()->currentState()), std::vector<QString>{QStringLiteral("final.txt")});
 }
 
-TEST_F(ListCommandsTest, EditingTheSelectedNameInPlaceRenamesTheItemAndF2StartsTheEdit)
-{
+TEST_F(ListCommandsTest, EditingTheSelectedNameInPlaceRenamesTheItemAndF2StartsTheEdit) {
     file("typed.txt");
     ListWindow* list = open(paths({"typed.txt"}));
     select(list, {});
@@ -73,8 +70,7 @@ TEST_F(ListCommandsTest, EditingTheSelectedNameInPlaceRenamesTheItemAndF2StartsT
     EXPECT_EQ(rootNames(list->core()->currentState()), std::vector<QString>{QStringLiteral("edited.txt")});
 }
 
-TEST_F(ListCommandsTest, AClickOnOneOfSeveralSelectedRowsSelectsItAloneAndOnTheOnlySelectedRowEditsIt)
-{
+TEST_F(ListCommandsTest, AClickOnOneOfSeveralSelectedRowsSelectsItAloneAndOnTheOnlySelectedRowEditsIt) {
     file("first.txt");
     file("second.txt");
     file("third.txt");
@@ -99,8 +95,7 @@ TEST_F(ListCommandsTest, AClickOnOneOfSeveralSelectedRowsSelectsItAloneAndOnTheO
     EXPECT_TRUE(waitFor(editorOpen));
 }
 
-TEST_F(ListCommandsTest, ARenameToTheSameNameIsDoneWithoutAMoveOrAnAlert)
-{
+TEST_F(ListCommandsTest, ARenameToTheSameNameIsDoneWithoutAMoveOrAnAlert) {
     file("same.txt");
     ListWindow* list = open(paths({"same.txt"}));
     list->core()->run(SimpleRename{path("same.txt"), QStringLiteral("same.txt")});
@@ -109,13 +104,12 @@ TEST_F(ListCommandsTest, ARenameToTheSameNameIsDoneWithoutAMoveOrAnAlert)
     EXPECT_EQ(rootNames(list->core()->currentState()), std::vector<QString>{QStringLiteral("same.txt")});
 }
 
-TEST_F(ListCommandsTest, ANameThatWouldLeaveItsFolderOrAnExistingTargetIsRefusedWithTheAlert)
-{
+TEST_F(ListCommandsTest, ANameThatWouldLeaveItsFolderOrAnExistingTargetIsRefusedWithTheAlert) {
     file("item.txt");
     file("taken.txt");
     ListWindow* list = open(paths({"item.txt"}));
-    for (const QString& name : {QStringLiteral(""), QStringLiteral(".."), QStringLiteral("sub/escape.txt"),
-                                QStringLiteral("taken.txt")}) {
+    for (const QString& name :
+         {QStringLiteral(""), QStringLiteral(".."), QStringLiteral("sub/escape.txt"), QStringLiteral("taken.txt")}) {
         SCOPED_TRACE(name.toStdString());
         AlertAnswerer answerer(QStringLiteral("OK"));
         list->core()->run(SimpleRename{path("item.txt"), name});
@@ -127,8 +121,7 @@ TEST_F(ListCommandsTest, ANameThatWouldLeaveItsFolderOrAnExistingTargetIsRefused
     EXPECT_EQ(QFile(QDir(folder).filePath(QStringLiteral("taken.txt"))).size(), 7);
 }
 
-TEST_F(ListCommandsTest, ANameThatIsNotTextIsNeverRewrittenWithReplacementCharacters)
-{
+TEST_F(ListCommandsTest, ANameThatIsNotTextIsNeverRewrittenWithReplacementCharacters) {
     const QByteArray oddPath = QFile::encodeName(folder) + "/caf\xe9";
     ::close(::open(oddPath.constData(), O_CREAT | O_WRONLY, 0644));
     const Path odd(FileSystems::defaultSystem(), FileUrl::fromPathBytes(oddPath));
@@ -137,8 +130,7 @@ TEST_F(ListCommandsTest, ANameThatIsNotTextIsNeverRewrittenWithReplacementCharac
     EXPECT_TRUE(SimpleRename::isAcceptableName(path("plain"), QStringLiteral("caf\u00e9 \ufffd")));
 }
 
-TEST_F(ListCommandsTest, CopyNamesPutsOneNamePerLineWithoutATrailingLineFeed)
-{
+TEST_F(ListCommandsTest, CopyNamesPutsOneNamePerLineWithoutATrailingLineFeed) {
     file("one");
     file("two");
     file("three");
@@ -148,8 +140,7 @@ TEST_F(ListCommandsTest, CopyNamesPutsOneNamePerLineWithoutATrailingLineFeed)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one\ntwo\nthree"));
 }
 
-TEST_F(ListCommandsTest, RemovingWithoutTrashLeavesTheDiskAndTrashingRemovesExactlyTheRowsOfItemsThatWent)
-{
+TEST_F(ListCommandsTest, RemovingWithoutTrashLeavesTheDiskAndTrashingRemovesExactlyTheRowsOfItemsThatWent) {
     const QByteArray root = QFile::encodeName(folder);
     ScratchSessionTrash sessionTrash{root + "/data", {}};
     directory("locked");
@@ -180,8 +171,7 @@ TEST_F(ListCommandsTest, RemovingWithoutTrashLeavesTheDiskAndTrashingRemovesExac
     EXPECT_TRUE(log.contains(QStringLiteral("failed to recycle items.")));
 }
 
-TEST_F(ListCommandsTest, ClearingTypeCodesGoesOnPastAnItemThatCannotBeRead)
-{
+TEST_F(ListCommandsTest, ClearingTypeCodesGoesOnPastAnItemThatCannotBeRead) {
     file("first");
     file("second");
     setCodes(QDir(folder).filePath(QStringLiteral("first")), "TEXT", "ttxt");
@@ -199,8 +189,7 @@ TEST_F(ListCommandsTest, ClearingTypeCodesGoesOnPastAnItemThatCannotBeRead)
     EXPECT_TRUE(log.contains(QStringLiteral("failed to clear type code for ") + path("gone").description()));
 }
 
-TEST_F(ListCommandsTest, AddContentsAddsTheEntriesOfEachChosenFolderButNeverTheFolders)
-{
+TEST_F(ListCommandsTest, AddContentsAddsTheEntriesOfEachChosenFolderButNeverTheFolders) {
     directory("first");
     file("first/a");
     directory("empty");
@@ -213,8 +202,7 @@ TEST_F(ListCommandsTest, AddContentsAddsTheEntriesOfEachChosenFolderButNeverTheF
     EXPECT_EQ(rootNames(list->core()->currentState()), std::vector<QString>{QStringLiteral("a")});
 }
 
-TEST_F(ListCommandsTest, ChangingCaseOfAFolderWithItsEntriesRenamesEveryOneAndEachRowFindsItsItem)
-{
+TEST_F(ListCommandsTest, ChangingCaseOfAFolderWithItsEntriesRenamesEveryOneAndEachRowFindsItsItem) {
     directory("box/sub");
     file("box/inner.txt");
     file("box/sub/deep.txt");
@@ -240,8 +228,7 @@ TEST_F(ListCommandsTest, ChangingCaseOfAFolderWithItsEntriesRenamesEveryOneAndEa
               (std::vector<QString>{QStringLiteral("BOX"), QStringLiteral("INNER.txt"), QStringLiteral("DEEP.txt")}));
 }
 
-TEST_F(ListCommandsTest, TrashingAFolderWithItemsInsideItTakesThemAlongWithoutAnAlert)
-{
+TEST_F(ListCommandsTest, TrashingAFolderWithItemsInsideItTakesThemAlongWithoutAnAlert) {
     const QByteArray root = QFile::encodeName(folder);
     ScratchSessionTrash sessionTrash{root + "/data", {}};
     directory("box");
@@ -260,8 +247,7 @@ TEST_F(ListCommandsTest, TrashingAFolderWithItemsInsideItTakesThemAlongWithoutAn
     EXPECT_FALSE(log.contains(QStringLiteral("failed to recycle items.")));
 }
 
-TEST_F(ListCommandsTest, MovingAFolderWithAnItemInsideItMovesTheFolderOnceAndBothRowsFollow)
-{
+TEST_F(ListCommandsTest, MovingAFolderWithAnItemInsideItMovesTheFolderOnceAndBothRowsFollow) {
     directory("box");
     file("box/inner.txt");
     directory("target");
@@ -281,8 +267,7 @@ TEST_F(ListCommandsTest, MovingAFolderWithAnItemInsideItMovesTheFolderOnceAndBot
     EXPECT_FALSE(log.contains(QStringLiteral("No such file")));
 }
 
-TEST_F(ListCommandsTest, RenamesMadeInTheListAreAnnouncedSoAnotherListShowingTheItemFollows)
-{
+TEST_F(ListCommandsTest, RenamesMadeInTheListAreAnnouncedSoAnotherListShowingTheItemFollows) {
     file("draft.txt");
     ListWindow* renaming = open(paths({"draft.txt"}));
     ListWindow* other = open(paths({"draft.txt"}));

@@ -14,8 +14,7 @@ namespace {
 
 class ListContextMenuTest : public ListApplicationFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ListApplicationFixture::SetUp();
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
             file(QString::fromLatin1(name));
@@ -27,8 +26,7 @@ protected:
         select({});
     }
 
-    void select(std::initializer_list<int> rows)
-    {
+    void select(std::initializer_list<int> rows) {
         QTreeView* outline = list->outlineView();
         outline->selectionModel()->clearSelection();
         for (const int row : rows) {
@@ -36,8 +34,7 @@ protected:
         }
     }
     QModelIndex row_(int row) const { return list->outlineView()->model()->index(row, 1); }
-    QAction* item(int tag) const
-    {
+    QAction* item(int tag) const {
         for (QAction* action : list->contextMenu()->actions()) {
             if (action->property("tag").toInt() == tag && action->property("tag").isValid()) {
                 return action;
@@ -45,8 +42,7 @@ protected:
         }
         return nullptr;
     }
-    static QStringList titles(const QMenu* menu)
-    {
+    static QStringList titles(const QMenu* menu) {
         QStringList result;
         for (const QAction* action : menu->actions()) {
             result.append(action->text());
@@ -54,8 +50,7 @@ protected:
         return result;
     }
     // Whether items 5 and 6 (one row) and item 7 (several rows) are shown.
-    std::tuple<bool, bool, bool> shownForms() const
-    {
+    std::tuple<bool, bool, bool> shownForms() const {
         return {item(5)->isVisible(), item(6)->isVisible(), item(7)->isVisible()};
     }
 
@@ -63,8 +58,7 @@ protected:
     ListWindow* list = nullptr;
 };
 
-TEST_F(ListContextMenuTest, ARightClickOnAnUnselectedRowSelectsItAloneAndShowsTheOneRowForm)
-{
+TEST_F(ListContextMenuTest, ARightClickOnAnUnselectedRowSelectsItAloneAndShowsTheOneRowForm) {
     select({0, 1});
     ASSERT_NE(list->prepareContextMenu(row_(2)), nullptr);
     EXPECT_EQ(names(list->core()->currentState().selectedItems()), std::vector<QString>{QStringLiteral("c.txt")});
@@ -74,8 +68,7 @@ TEST_F(ListContextMenuTest, ARightClickOnAnUnselectedRowSelectsItAloneAndShowsTh
     EXPECT_EQ(titles(item(3)->menu()), titles(item(4)->menu()));
 }
 
-TEST_F(ListContextMenuTest, ARightClickOnASelectedRowKeepsTheSelectionAndShowsTheSeveralRowsForm)
-{
+TEST_F(ListContextMenuTest, ARightClickOnASelectedRowKeepsTheSelectionAndShowsTheSeveralRowsForm) {
     select({0, 2});
     ASSERT_NE(list->prepareContextMenu(row_(2)), nullptr);
     EXPECT_EQ(list->core()->currentState().selectedItems().size(), 2U);
@@ -90,8 +83,7 @@ TEST_F(ListContextMenuTest, ARightClickOnASelectedRowKeepsTheSelectionAndShowsTh
     EXPECT_EQ(item(3)->data().value<QList<Path>>(), QList<Path>({path("a.txt"), path("c.txt")}));
 }
 
-TEST_F(ListContextMenuTest, TheSubmenusListTheItemAndEveryFolderUpToTheRootNamedByItsVolume)
-{
+TEST_F(ListContextMenuTest, TheSubmenusListTheItemAndEveryFolderUpToTheRootNamedByItsVolume) {
     select({0, 1});
     list->prepareContextMenu(row_(0));
     select({});
@@ -120,8 +112,7 @@ TEST_F(ListContextMenuTest, TheSubmenusListTheItemAndEveryFolderUpToTheRootNamed
     EXPECT_EQ(services.infoWindows.front()->initialized.front().front().description(), folder);
 }
 
-TEST_F(ListContextMenuTest, ARightClickBelowTheRowsActsOnTheSelectionOrOpensNothing)
-{
+TEST_F(ListContextMenuTest, ARightClickBelowTheRowsActsOnTheSelectionOrOpensNothing) {
     EXPECT_EQ(list->prepareContextMenu(QModelIndex()), nullptr);
     select({1});
     ASSERT_NE(list->prepareContextMenu(QModelIndex()), nullptr);

@@ -18,16 +18,14 @@ namespace tarrowin::testing {
 // Items in a scratch folder on the build folder's file system, reached through the default file system.
 template <class Base> class ListFixtureOn : public Base {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         Base::TearDown();
         QThreadPool::globalInstance()->waitForDone();
     }
 
     Path path(const QString& name) const { return Base::pathOf(QDir(this->folder).filePath(name)); }
     Path path(const char* name) const { return path(QString::fromUtf8(name)); }
-    std::vector<Path> paths(std::initializer_list<const char*> names) const
-    {
+    std::vector<Path> paths(std::initializer_list<const char*> names) const {
         std::vector<Path> result;
         for (const char* name : names) {
             result.push_back(path(name));
@@ -35,8 +33,7 @@ protected:
         return result;
     }
 
-    static std::vector<QString> names(const std::vector<Path>& items)
-    {
+    static std::vector<QString> names(const std::vector<Path>& items) {
         std::vector<QString> result;
         for (const Path& item : items) {
             result.push_back(item.url().lastComponent());
@@ -54,8 +51,7 @@ using ListApplicationFixture = ListFixtureOn<ApplicationFixture>;
 // Shown List windows, kept by the application-wide store until the test ends.
 class ListWindowFixture : public ListApplicationFixture {
 protected:
-    ListWindow* open(const std::vector<Path>& items)
-    {
+    ListWindow* open(const std::vector<Path>& items) {
         auto* list = new ListWindow();
         if (!items.empty()) {
             list->core()->send(ItemsAddedEvent(items));
@@ -66,8 +62,7 @@ protected:
     }
 
     // Selects exactly these root rows.
-    static void select(ListWindow* list, std::initializer_list<int> rows)
-    {
+    static void select(ListWindow* list, std::initializer_list<int> rows) {
         QTreeView* outline = list->outlineView();
         outline->selectionModel()->clearSelection();
         for (const int row : rows) {

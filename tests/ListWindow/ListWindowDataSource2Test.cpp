@@ -26,8 +26,7 @@ using Model = ListWindowDataSource2;
 
 class ListWindowDataSource2Test : public ListFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ListFixture::SetUp();
         tester = std::make_unique<QAbstractItemModelTester>(state.dataSource.get(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -35,8 +34,7 @@ protected:
 
     void add(const std::vector<Path>& paths) { state.react(ItemsAddedEvent(paths)); }
 
-    QString cell(int row, int column, const QModelIndex& parent = {}) const
-    {
+    QString cell(int row, int column, const QModelIndex& parent = {}) const {
         return model()->data(model()->index(row, column, parent)).toString();
     }
     Model* model() const { return state.dataSource.get(); }
@@ -45,8 +43,7 @@ protected:
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
-TEST_F(ListWindowDataSource2Test, RowsShowNameSizeDatesAndLocationAndFoldersShowADash)
-{
+TEST_F(ListWindowDataSource2Test, RowsShowNameSizeDatesAndLocationAndFoldersShowADash) {
     file(QStringLiteral("note.txt"), QByteArray(2048, 'x'));
     directory(QStringLiteral("folder"));
     file(QStringLiteral("folder/one"));
@@ -68,8 +65,7 @@ TEST_F(ListWindowDataSource2Test, RowsShowNameSizeDatesAndLocationAndFoldersShow
     EXPECT_EQ(model()->headerData(Model::SizeColumn, Qt::Horizontal, Model::IdentifierRole), QStringLiteral("size"));
 }
 
-TEST_F(ListWindowDataSource2Test, RowsOfNamesThatAreNotTextAndOfBrokenLinksStillHaveIcons)
-{
+TEST_F(ListWindowDataSource2Test, RowsOfNamesThatAreNotTextAndOfBrokenLinksStillHaveIcons) {
     const QByteArray root = QFile::encodeName(folder);
     ::close(::open((root + "/caf\xe9.txt").constData(), O_CREAT | O_WRONLY, 0644));
     ::mkdir((root + "/d\xe9j\xe0").constData(), 0755);
@@ -83,8 +79,7 @@ TEST_F(ListWindowDataSource2Test, RowsOfNamesThatAreNotTextAndOfBrokenLinksStill
     }
 }
 
-TEST(PathListItemVolumeTest, AMountPointMadeBesideItsSiblingsLeavesThemOnTheirOwnVolume)
-{
+TEST(PathListItemVolumeTest, AMountPointMadeBesideItsSiblingsLeavesThemOnTheirOwnVolume) {
     // /proc is a volume of its own inside "/"; the folders beside it are on the start-up volume.
     const Path proc = Path(FileSystems::defaultSystem(), FileUrl::fromPath(QStringLiteral("/proc")));
     const Path usr = Path(FileSystems::defaultSystem(), FileUrl::fromPath(QStringLiteral("/usr")));
@@ -96,8 +91,7 @@ TEST(PathListItemVolumeTest, AMountPointMadeBesideItsSiblingsLeavesThemOnTheirOw
     EXPECT_NE(usrRow->fullPath(), procRow->fullPath());
 }
 
-TEST_F(ListWindowDataSource2Test, AMissingItemStillGivesARowWithUnknownDatesSizeAndVolume)
-{
+TEST_F(ListWindowDataSource2Test, AMissingItemStillGivesARowWithUnknownDatesSizeAndVolume) {
     const auto reporter = RecordingReporter::install();
     LogCapture log;
     add({path("gone.txt")});
@@ -115,8 +109,7 @@ TEST_F(ListWindowDataSource2Test, AMissingItemStillGivesARowWithUnknownDatesSize
     EXPECT_EQ(reporter->events().front().first, QStringLiteral("Failed to read dates"));
 }
 
-TEST_F(ListWindowDataSource2Test, AFolderIsListedOnceWhenExpandedAndKeepsItsRows)
-{
+TEST_F(ListWindowDataSource2Test, AFolderIsListedOnceWhenExpandedAndKeepsItsRows) {
     directory(QStringLiteral("folder"));
     for (const char* name : {"one", "two", "three"}) {
         file(QStringLiteral("folder/") + QString::fromLatin1(name));
@@ -138,8 +131,7 @@ TEST_F(ListWindowDataSource2Test, AFolderIsListedOnceWhenExpandedAndKeepsItsRows
     EXPECT_EQ(model()->rootRow(0)->childCount(), 3);
 }
 
-TEST_F(ListWindowDataSource2Test, AFolderThatShrankShowsOnlyTheEntriesItHasWhenExpanded)
-{
+TEST_F(ListWindowDataSource2Test, AFolderThatShrankShowsOnlyTheEntriesItHasWhenExpanded) {
     directory(QStringLiteral("folder"));
     file(QStringLiteral("folder/one"));
     file(QStringLiteral("folder/two"));
@@ -160,8 +152,7 @@ TEST_F(ListWindowDataSource2Test, AFolderThatShrankShowsOnlyTheEntriesItHasWhenE
     EXPECT_FALSE(model()->hasChildren(model()->index(1, 0)));
 }
 
-TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableOrdersListedEntriesTooAndKeepsPersistentIndexes)
-{
+TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableOrdersListedEntriesTooAndKeepsPersistentIndexes) {
     file(QStringLiteral("b"), "12");
     file(QStringLiteral("a"), "12");
     file(QStringLiteral("c"), "1");
@@ -171,7 +162,8 @@ TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableOrdersListedEntries
     add({path("b"), path("d"), path("a"), path("c"), path("a")});
     const QModelIndex folderIndex = model()->index(1, 0);
     model()->fetchMore(folderIndex);
-    const std::vector<QString> listed = {cell(0, Model::NameColumn, folderIndex), cell(1, Model::NameColumn, folderIndex)};
+    const std::vector<QString> listed = {cell(0, Model::NameColumn, folderIndex),
+                                         cell(1, Model::NameColumn, folderIndex)};
     const QPersistentModelIndex persistentFolder(folderIndex);
     const QPersistentModelIndex persistentChild(model()->index(1, Model::NameColumn, folderIndex));
     const QPersistentModelIndex persistentB(model()->index(0, Model::SizeColumn));
@@ -190,7 +182,8 @@ TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableOrdersListedEntries
     EXPECT_EQ(persistentChild.parent(), QModelIndex(persistentFolder));
     EXPECT_EQ(model()->data(persistentChild).toString(), listed[1]);
     // The folder's entries, of equal sizes, follow by name as the root rows do.
-    EXPECT_EQ((std::vector<QString>{cell(0, Model::NameColumn, persistentFolder), cell(1, Model::NameColumn, persistentFolder)}),
+    EXPECT_EQ((std::vector<QString>{cell(0, Model::NameColumn, persistentFolder),
+                                    cell(1, Model::NameColumn, persistentFolder)}),
               (std::vector<QString>{QStringLiteral("y"), QStringLiteral("z")}));
 
     // Rows added after a sort are appended unsorted.
@@ -198,8 +191,7 @@ TEST_F(ListWindowDataSource2Test, SortingByTwoColumnsIsStableOrdersListedEntries
     EXPECT_EQ(rootNames(state).back(), QStringLiteral("a"));
 }
 
-TEST_F(ListWindowDataSource2Test, NamesSortWithoutRegardToCaseAndWithNumbersByValueInTheCLocaleToo)
-{
+TEST_F(ListWindowDataSource2Test, NamesSortWithoutRegardToCaseAndWithNumbersByValueInTheCLocaleToo) {
     for (const char* name : {"item 10", "Beta", "alpha", "item 9", "Zeta", "beta 2"}) {
         file(QString::fromUtf8(name));
     }
@@ -209,16 +201,15 @@ TEST_F(ListWindowDataSource2Test, NamesSortWithoutRegardToCaseAndWithNumbersByVa
         SCOPED_TRACE(locale.name().toStdString());
         QLocale::setDefault(locale);
         model()->sort(Model::NameColumn, Qt::AscendingOrder);
-        EXPECT_EQ(rootNames(state), (std::vector<QString>{QStringLiteral("alpha"), QStringLiteral("Beta"),
-                                                          QStringLiteral("beta 2"), QStringLiteral("item 9"),
-                                                          QStringLiteral("item 10"), QStringLiteral("Zeta")}));
+        EXPECT_EQ(rootNames(state),
+                  (std::vector<QString>{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("beta 2"),
+                                        QStringLiteral("item 9"), QStringLiteral("item 10"), QStringLiteral("Zeta")}));
         model()->sort(Model::NameColumn, Qt::DescendingOrder);
     }
     QLocale::setDefault(before);
 }
 
-TEST_F(ListWindowDataSource2Test, SortingKeepsTheViewsSelectionAndExpansion)
-{
+TEST_F(ListWindowDataSource2Test, SortingKeepsTheViewsSelectionAndExpansion) {
     file(QStringLiteral("b"));
     file(QStringLiteral("a"));
     directory(QStringLiteral("c"));
@@ -238,8 +229,7 @@ TEST_F(ListWindowDataSource2Test, SortingKeepsTheViewsSelectionAndExpansion)
     EXPECT_TRUE(view.isExpanded(model()->index(2, 0)));
 }
 
-TEST_F(ListWindowDataSource2Test, RenamesReachRowsAtEveryDepthDeepestFirst)
-{
+TEST_F(ListWindowDataSource2Test, RenamesReachRowsAtEveryDepthDeepestFirst) {
     directory(QStringLiteral("folder/sub"));
     file(QStringLiteral("folder/sub/deep.txt"));
     file(QStringLiteral("top.txt"));
@@ -268,8 +258,7 @@ TEST_F(ListWindowDataSource2Test, RenamesReachRowsAtEveryDepthDeepestFirst)
     EXPECT_EQ(cell(1, Model::NameColumn), QStringLiteral("top2.txt"));
 }
 
-TEST_F(ListWindowDataSource2Test, EveryRootRowTellsWhetherItCanHoldRowsThroughEveryChangeOfTheRows)
-{
+TEST_F(ListWindowDataSource2Test, EveryRootRowTellsWhetherItCanHoldRowsThroughEveryChangeOfTheRows) {
     directory("box");
     directory("crate");
     directory("shelf");
@@ -295,8 +284,7 @@ TEST_F(ListWindowDataSource2Test, EveryRootRowTellsWhetherItCanHoldRowsThroughEv
     EXPECT_EQ(model()->flags(model()->index(model()->rootCount(), Model::NameColumn)), Qt::NoItemFlags);
 }
 
-TEST_F(ListWindowDataSource2Test, ItemsGoneToTheTrashTakeTheirRowsAtEveryDepthARemovalOnlyRootRows)
-{
+TEST_F(ListWindowDataSource2Test, ItemsGoneToTheTrashTakeTheirRowsAtEveryDepthARemovalOnlyRootRows) {
     directory("box/sub");
     file("box/one");
     file("box/two");
@@ -325,8 +313,7 @@ TEST_F(ListWindowDataSource2Test, ItemsGoneToTheTrashTakeTheirRowsAtEveryDepthAR
     EXPECT_EQ(deep.parent(), QModelIndex(sub));
 }
 
-TEST_F(ListWindowDataSource2Test, RowsAddedFromSeveralThreadsArriveInBatchesWithRowSignals)
-{
+TEST_F(ListWindowDataSource2Test, RowsAddedFromSeveralThreadsArriveInBatchesWithRowSignals) {
     for (int index = 0; index < 50; ++index) {
         file(QStringLiteral("f%1").arg(index));
     }
@@ -360,8 +347,7 @@ TEST_F(ListWindowDataSource2Test, RowsAddedFromSeveralThreadsArriveInBatchesWith
     EXPECT_EQ(insertions, 10);
 }
 
-TEST_F(ListWindowDataSource2Test, EntriesOfFoldersFollowTheSortAtEveryDepthWhetherListedBeforeOrAfterIt)
-{
+TEST_F(ListWindowDataSource2Test, EntriesOfFoldersFollowTheSortAtEveryDepthWhetherListedBeforeOrAfterIt) {
     directory(QStringLiteral("top/inner"));
     file(QStringLiteral("top/b.txt"), "1");
     file(QStringLiteral("top/C.txt"), "333");
@@ -396,15 +382,17 @@ TEST_F(ListWindowDataSource2Test, EntriesOfFoldersFollowTheSortAtEveryDepthWheth
     ASSERT_EQ(model()->data(keptC).toString(), QStringLiteral("C.txt"));
 
     model()->sort(Model::NameColumn, Qt::AscendingOrder);
-    EXPECT_EQ(shownNames(top), (std::vector<QString>{QStringLiteral("a9.txt"), QStringLiteral("a10.txt"),
-                                                QStringLiteral("b.txt"), QStringLiteral("C.txt"), QStringLiteral("inner")}));
+    EXPECT_EQ(shownNames(top),
+              (std::vector<QString>{QStringLiteral("a9.txt"), QStringLiteral("a10.txt"), QStringLiteral("b.txt"),
+                                    QStringLiteral("C.txt"), QStringLiteral("inner")}));
     EXPECT_EQ(shownNames(innerOf()), (std::vector<QString>{QStringLiteral("X"), QStringLiteral("y")}));
     EXPECT_EQ(model()->data(keptC).toString(), QStringLiteral("C.txt"));
     EXPECT_EQ(keptC.row(), 3);
 
     model()->sort(Model::SizeColumn, Qt::DescendingOrder);
-    EXPECT_EQ(shownNames(top), (std::vector<QString>{QStringLiteral("a9.txt"), QStringLiteral("C.txt"),
-                                                QStringLiteral("a10.txt"), QStringLiteral("b.txt"), QStringLiteral("inner")}));
+    EXPECT_EQ(shownNames(top),
+              (std::vector<QString>{QStringLiteral("a9.txt"), QStringLiteral("C.txt"), QStringLiteral("a10.txt"),
+                                    QStringLiteral("b.txt"), QStringLiteral("inner")}));
     EXPECT_EQ(shownNames(innerOf()), (std::vector<QString>{QStringLiteral("X"), QStringLiteral("y")}));
     EXPECT_EQ(keptC.row(), 1);
 
@@ -412,11 +400,11 @@ TEST_F(ListWindowDataSource2Test, EntriesOfFoldersFollowTheSortAtEveryDepthWheth
     model()->sort(Model::NameColumn, Qt::DescendingOrder);
     ASSERT_EQ(cell(0, Model::NameColumn), QStringLiteral("top"));
     model()->fetchMore(model()->index(1, 0));
-    EXPECT_EQ(shownNames(model()->index(1, 0)), (std::vector<QString>{QStringLiteral("second"), QStringLiteral("First")}));
+    EXPECT_EQ(shownNames(model()->index(1, 0)),
+              (std::vector<QString>{QStringLiteral("second"), QStringLiteral("First")}));
 }
 
-TEST_F(ListWindowDataSource2Test, ALongListArrivesInBatchesThatGrowSoTheOutlineLaysOutFewTimes)
-{
+TEST_F(ListWindowDataSource2Test, ALongListArrivesInBatchesThatGrowSoTheOutlineLaysOutFewTimes) {
     file(QStringLiteral("same"));
     QTreeView view;
     view.setUniformRowHeights(true);
@@ -430,8 +418,7 @@ TEST_F(ListWindowDataSource2Test, ALongListArrivesInBatchesThatGrowSoTheOutlineL
     EXPECT_GE(insertions, 2);
 }
 
-TEST_F(ListWindowDataSource2Test, RowsBelowAFolderStayBelowItWhenARootRowAboveGoesOrTheFolderIsRenamed)
-{
+TEST_F(ListWindowDataSource2Test, RowsBelowAFolderStayBelowItWhenARootRowAboveGoesOrTheFolderIsRenamed) {
     directory("first");
     file("first/inside");
     directory("second");
@@ -456,8 +443,8 @@ TEST_F(ListWindowDataSource2Test, RowsBelowAFolderStayBelowItWhenARootRowAboveGo
 
     // A root row that is not the last goes: the folders move up with their entries.
     state.react(ItemsRemovedEvent(paths({"above.txt"}), false));
-    EXPECT_EQ(rootNames(state), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second"),
-                                                      QStringLiteral("below.txt")}));
+    EXPECT_EQ(rootNames(state),
+              (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("below.txt")}));
     EXPECT_EQ(entries(model()->index(0, 0)), std::vector<QString>{QStringLiteral("inside")});
     EXPECT_EQ(entries(model()->index(1, 0)), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(inside.parent(), model()->index(0, 0));
@@ -466,8 +453,8 @@ TEST_F(ListWindowDataSource2Test, RowsBelowAFolderStayBelowItWhenARootRowAboveGo
     // A root folder that is not the first is renamed: its fresh row lists its own entries, the others keep theirs.
     QDir(folder).rename(QStringLiteral("second"), QStringLiteral("renamed"));
     state.react(ItemsRenamed(PathRenames{{path("second"), path("renamed")}}, true));
-    EXPECT_EQ(rootNames(state), (std::vector<QString>{QStringLiteral("first"), QStringLiteral("renamed"),
-                                                      QStringLiteral("below.txt")}));
+    EXPECT_EQ(rootNames(state),
+              (std::vector<QString>{QStringLiteral("first"), QStringLiteral("renamed"), QStringLiteral("below.txt")}));
     model()->fetchMore(model()->index(1, 0));
     EXPECT_EQ(entries(model()->index(1, 0)), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(entries(model()->index(0, 0)), std::vector<QString>{QStringLiteral("inside")});
@@ -475,8 +462,7 @@ TEST_F(ListWindowDataSource2Test, RowsBelowAFolderStayBelowItWhenARootRowAboveGo
     EXPECT_EQ(model()->data(inside).toString(), QStringLiteral("inside"));
 }
 
-TEST_F(ListWindowDataSource2Test, SortingByADateRanksItemsWithoutOneFirstAscendingAndLastDescending)
-{
+TEST_F(ListWindowDataSource2Test, SortingByADateRanksItemsWithoutOneFirstAscendingAndLastDescending) {
     file("old.txt");
     file("new.txt");
     const auto stamp = [this](const char* name, qint64 seconds) {
@@ -493,9 +479,11 @@ TEST_F(ListWindowDataSource2Test, SortingByADateRanksItemsWithoutOneFirstAscendi
         std::vector<QString> expected;
     };
     const SortCase cases[] = {
-        {Model::ModifiedColumn, Qt::AscendingOrder,
+        {Model::ModifiedColumn,
+         Qt::AscendingOrder,
          {QStringLiteral("missing"), QStringLiteral("gone"), QStringLiteral("old.txt"), QStringLiteral("new.txt")}},
-        {Model::ModifiedColumn, Qt::DescendingOrder,
+        {Model::ModifiedColumn,
+         Qt::DescendingOrder,
          {QStringLiteral("new.txt"), QStringLiteral("old.txt"), QStringLiteral("missing"), QStringLiteral("gone")}},
     };
     for (const SortCase& example : cases) {
@@ -511,8 +499,7 @@ TEST_F(ListWindowDataSource2Test, SortingByADateRanksItemsWithoutOneFirstAscendi
               (std::vector<QString>{QStringLiteral("missing"), QStringLiteral("gone")}));
 }
 
-TEST_F(ListWindowDataSource2Test, ALongListSortsOffTheGuiThreadAndAppliesTheOrderOnceIncludingRowsAddedMeanwhile)
-{
+TEST_F(ListWindowDataSource2Test, ALongListSortsOffTheGuiThreadAndAppliesTheOrderOnceIncludingRowsAddedMeanwhile) {
     for (const char* name : {"c", "a", "b"}) {
         file(QString::fromLatin1(name));
     }
@@ -535,8 +522,7 @@ TEST_F(ListWindowDataSource2Test, ALongListSortsOffTheGuiThreadAndAppliesTheOrde
     EXPECT_EQ(std::count(sorted.begin(), sorted.end(), QStringLiteral("a")), Model::backgroundSortRows / 3 + 2);
 }
 
-TEST_F(ListWindowDataSource2Test, ALongListSortedAgainKeepsTheOrderOfEqualRowsAndEveryRowKnowsItsPlace)
-{
+TEST_F(ListWindowDataSource2Test, ALongListSortedAgainKeepsTheOrderOfEqualRowsAndEveryRowKnowsItsPlace) {
     // The same names in two folders, interleaved: each sort keeps the order the rows of equal names or equal
     // locations had, however the long list was split to be sorted.
     directory(QStringLiteral("x"));

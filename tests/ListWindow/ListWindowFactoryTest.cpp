@@ -10,20 +10,17 @@ namespace {
 
 class ListWindowFactoryTest : public ListWindowFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ListWindowFixture::SetUp();
         ListWindowFactory::registerService();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         WindowServices::registerListWindow(nullptr);
         ListWindowFixture::TearDown();
     }
 
     // The List windows the application-wide store holds.
-    std::vector<ListWindow*> openLists() const
-    {
+    std::vector<ListWindow*> openLists() const {
         std::vector<ListWindow*> lists;
         for (const auto& controller : delegate.reactor->currentState().activeWindows) {
             if (auto* list = qobject_cast<ListWindow*>(controller.get())) {
@@ -34,8 +31,7 @@ protected:
     }
 };
 
-TEST_F(ListWindowFactoryTest, TheListCommandOpensAFilledListAndTheServiceFindsItByItsWindow)
-{
+TEST_F(ListWindowFactoryTest, TheListCommandOpensAFilledListAndTheServiceFindsItByItsWindow) {
     file("one.txt");
     file("two.txt");
     delegate.reactor->run(GlobalCommands::list(paths({"one.txt", "two.txt"})));

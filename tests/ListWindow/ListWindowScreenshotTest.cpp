@@ -17,8 +17,7 @@ namespace {
 class ListWindowScreenshotTest : public ListWindowFixture {
 protected:
     // A list of two files and a folder, the folder expanded and its first entry selected.
-    ListWindow* showList()
-    {
+    ListWindow* showList() {
         file("Read Me.txt", "A text to read before anything else.\n");
         file("photo.jpg", QByteArray(50000, 'p'));
         directory("Documents");
@@ -38,8 +37,7 @@ protected:
 };
 
 // The visible labels a user reads that show nothing, by name.
-QStringList emptyLabels(const QWidget* window)
-{
+QStringList emptyLabels(const QWidget* window) {
     QStringList empty;
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (label->isVisibleTo(window) && label->text().trimmed().isEmpty() && label->pixmap().isNull()) {
@@ -49,8 +47,7 @@ QStringList emptyLabels(const QWidget* window)
     return empty;
 }
 
-TEST_F(ListWindowScreenshotTest, AListWithAFolderExpandedAndARowSelectedShowsEveryValue)
-{
+TEST_F(ListWindowScreenshotTest, AListWithAFolderExpandedAndARowSelectedShowsEveryValue) {
     ListWindow* list = showList();
     QWidget* window = list->window();
     QTreeView* outline = list->outlineView();
@@ -99,8 +96,7 @@ TEST_F(ListWindowScreenshotTest, AListWithAFolderExpandedAndARowSelectedShowsEve
 }
 
 // Every text of the interfaces below, by role, for checking what a screen reader can reach.
-void collectTexts(QAccessibleInterface* interface, QStringList& texts, int depth = 0)
-{
+void collectTexts(QAccessibleInterface* interface, QStringList& texts, int depth = 0) {
     if (!interface || depth > 12) {
         return;
     }
@@ -113,8 +109,7 @@ void collectTexts(QAccessibleInterface* interface, QStringList& texts, int depth
     }
 }
 
-TEST_F(ListWindowScreenshotTest, RowsHeadersAndTabsAreInTheAccessibilityTree)
-{
+TEST_F(ListWindowScreenshotTest, RowsHeadersAndTabsAreInTheAccessibilityTree) {
     ListWindow* list = showList();
     QStringList outlineTexts;
     collectTexts(QAccessible::queryAccessibleInterface(list->outlineView()), outlineTexts);

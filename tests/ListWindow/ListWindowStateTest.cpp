@@ -16,8 +16,7 @@ namespace {
 
 class ListWindowStateTest : public ListFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ListFixture::SetUp();
         for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
             file(QString::fromLatin1(name));
@@ -34,32 +33,40 @@ struct ReactionCase {
     std::vector<QString> expected;
 };
 
-TEST_F(ListWindowStateTest, EventsChangeTheRootRowsAsTheListExpects)
-{
+TEST_F(ListWindowStateTest, EventsChangeTheRootRowsAsTheListExpects) {
     const std::vector<ReactionCase> cases = {
-        {"an empty addition adds nothing", [](const auto&) { return std::make_shared<ItemsAddedEvent>(std::vector<Path>{}); },
+        {"an empty addition adds nothing",
+         [](const auto&) { return std::make_shared<ItemsAddedEvent>(std::vector<Path>{}); },
          {"a.txt", "b.txt", "c.txt"}},
         {"rows are appended in order, a path twice twice",
-         [this](const auto&) { return std::make_shared<ItemsAddedEvent>(paths({"d.txt", "a.txt"})); },
+         [this](const auto&) {
+             return std::make_shared<ItemsAddedEvent>(paths({"d.txt", "a.txt"}));
+         },
          {"a.txt", "b.txt", "c.txt", "d.txt", "a.txt"}},
         {"removal of a listed path",
          [this](const auto&) { return std::make_shared<ItemsRemovedEvent>(paths({"b.txt"}), false); },
          {"a.txt", "c.txt"}},
-        {"removal of paths not listed", [this](const auto&) {
-             return std::make_shared<ItemsRemovedEvent>(paths({"folder/inner.txt"}), false);
-         }, {"a.txt", "b.txt", "c.txt"}},
-        {"removal of nothing", [](const auto&) { return std::make_shared<ItemsRemovedEvent>(std::vector<Path>{}, false); },
+        {"removal of paths not listed",
+         [this](const auto&) { return std::make_shared<ItemsRemovedEvent>(paths({"folder/inner.txt"}), false); },
          {"a.txt", "b.txt", "c.txt"}},
-        {"a move replaces the row in place", [this](const auto&) {
+        {"removal of nothing",
+         [](const auto&) { return std::make_shared<ItemsRemovedEvent>(std::vector<Path>{}, false); },
+         {"a.txt", "b.txt", "c.txt"}},
+        {"a move replaces the row in place",
+         [this](const auto&) {
              return std::make_shared<ItemsMoved>(PathRenames{{path("b.txt"), path("folder/b.txt")}});
-         }, {"a.txt", "b.txt", "c.txt"}},
-        {"a rename replaces the row in place", [this](const auto&) {
+         },
+         {"a.txt", "b.txt", "c.txt"}},
+        {"a rename replaces the row in place",
+         [this](const auto&) {
              return std::make_shared<ItemsRenamed>(PathRenames{{path("c.txt"), path("renamed.txt")}}, true);
-         }, {"a.txt", "b.txt", "renamed.txt"}},
+         },
+         {"a.txt", "b.txt", "renamed.txt"}},
         {"selection changes and invalidations change no row",
          [](const auto&) { return std::make_shared<ListWindowSelectionChangedEvent>(std::vector<Path>{}); },
          {"a.txt", "b.txt", "c.txt"}},
-        {"an unknown event changes no row", [](const auto&) { return std::make_shared<LoadedDataInvalidated>(); },
+        {"an unknown event changes no row",
+         [](const auto&) { return std::make_shared<LoadedDataInvalidated>(); },
          {"a.txt", "b.txt", "c.txt"}},
     };
     for (const ReactionCase& reaction : cases) {
@@ -74,11 +81,11 @@ TEST_F(ListWindowStateTest, EventsChangeTheRootRowsAsTheListExpects)
     }
 }
 
-TEST_F(ListWindowStateTest, AMovedRowShowsItsNewLocationAndARemovedPathTakesEveryRowOfIt)
-{
+TEST_F(ListWindowStateTest, AMovedRowShowsItsNewLocationAndARemovedPathTakesEveryRowOfIt) {
     ListWindowState state;
     state.react(ItemsAddedEvent(paths({"a.txt", "b.txt", "a.txt"})));
-    QFile::rename(QDir(folder).filePath(QStringLiteral("b.txt")), QDir(folder).filePath(QStringLiteral("folder/b.txt")));
+    QFile::rename(QDir(folder).filePath(QStringLiteral("b.txt")),
+                  QDir(folder).filePath(QStringLiteral("folder/b.txt")));
     state.react(ItemsMoved(PathRenames{{path("b.txt"), path("folder/b.txt")}}));
     ASSERT_EQ(state.dataSource->rootCount(), 3);
     EXPECT_TRUE(state.dataSource->rootRow(1)->fullPath().endsWith(QDir(folder).filePath(QStringLiteral("folder"))));
@@ -88,8 +95,7 @@ TEST_F(ListWindowStateTest, AMovedRowShowsItsNewLocationAndARemovedPathTakesEver
     EXPECT_EQ(rootNames(state), std::vector<QString>{QStringLiteral("b.txt")});
 }
 
-TEST_F(ListWindowStateTest, ARemovalClearsTheSelectionAndTheSelectionIsReadFromAnyThread)
-{
+TEST_F(ListWindowStateTest, ARemovalClearsTheSelectionAndTheSelectionIsReadFromAnyThread) {
     ListWindowState state;
     state.react(ItemsAddedEvent(paths({"a.txt", "b.txt", "c.txt"})));
     QTreeView view;

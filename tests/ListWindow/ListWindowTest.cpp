@@ -28,31 +28,26 @@ namespace {
 
 class ListWindowTest : public ListWindowFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ListWindowFixture::SetUp();
         ListWindow::resetInitialLoadForTesting();
     }
 
-    static QString text(ListWindow* list, const char* name)
-    {
+    static QString text(ListWindow* list, const char* name) {
         const auto* label = list->window()->findChild<QLabel*>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
     }
-    static int tab(ListWindow* list)
-    {
+    static int tab(ListWindow* list) {
         return list->window()->findChild<QTabWidget*>(QStringLiteral("detailsTabView"))->currentIndex();
     }
-    static QAction* toolbarItem(ListWindow* list, const char* name)
-    {
+    static QAction* toolbarItem(ListWindow* list, const char* name) {
         return list->window()->findChild<QAction*>(QString::fromLatin1(name));
     }
 
     FakeWindowServices services;
 };
 
-TEST_F(ListWindowTest, TheFirstListWithRowsSelectsItsFirstRowALaterOneShowsTheCountAndAnEmptyOneNothing)
-{
+TEST_F(ListWindowTest, TheFirstListWithRowsSelectsItsFirstRowALaterOneShowsTheCountAndAnEmptyOneNothing) {
     file("a.txt", QByteArray(300, 'a'));
     file("b.txt");
     file("c.txt");
@@ -92,8 +87,7 @@ TEST_F(ListWindowTest, TheFirstListWithRowsSelectsItsFirstRowALaterOneShowsTheCo
     EXPECT_FALSE(second->actionsToolbarItem()->isEnabled());
 }
 
-TEST_F(ListWindowTest, TheTitleCountsShownRowsWithGroupingAndAFolderShowsItsTotalsWhenReady)
-{
+TEST_F(ListWindowTest, TheTitleCountsShownRowsWithGroupingAndAFolderShowsItsTotalsWhenReady) {
     directory("folder/inner");
     for (int index = 0; index < 9; ++index) {
         file(QStringLiteral("folder/f%1").arg(index));
@@ -118,8 +112,7 @@ TEST_F(ListWindowTest, TheTitleCountsShownRowsWithGroupingAndAFolderShowsItsTota
     EXPECT_EQ(list->window()->windowTitle(), QStringLiteral("Items: 1,235"));
 }
 
-TEST_F(ListWindowTest, TheOutlineKeepsItsHeightWhileTheSelectionMovesBetweenAFolderAndAFile)
-{
+TEST_F(ListWindowTest, TheOutlineKeepsItsHeightWhileTheSelectionMovesBetweenAFolderAndAFile) {
     directory("folder");
     file("folder/inside");
     file("plain.txt");
@@ -132,8 +125,7 @@ TEST_F(ListWindowTest, TheOutlineKeepsItsHeightWhileTheSelectionMovesBetweenAFol
     EXPECT_EQ(list->outlineView()->height(), withFolder);
 }
 
-TEST_F(ListWindowTest, AnExpandedFolderRenamedInPlaceListsItsEntriesAgainAndTheTitleCountsThem)
-{
+TEST_F(ListWindowTest, AnExpandedFolderRenamedInPlaceListsItsEntriesAgainAndTheTitleCountsThem) {
     directory("old");
     file("old/one");
     file("old/two");
@@ -150,8 +142,7 @@ TEST_F(ListWindowTest, AnExpandedFolderRenamedInPlaceListsItsEntriesAgainAndTheT
     EXPECT_EQ(list->window()->windowTitle(), QStringLiteral("Items: 3"));
 }
 
-TEST_F(ListWindowTest, ALateFolderTotalIsDroppedOnceAnotherRowIsSelected)
-{
+TEST_F(ListWindowTest, ALateFolderTotalIsDroppedOnceAnotherRowIsSelected) {
     directory("folder");
     file("folder/f");
     file("file.txt", "12345");
@@ -163,8 +154,7 @@ TEST_F(ListWindowTest, ALateFolderTotalIsDroppedOnceAnotherRowIsSelected)
     EXPECT_TRUE(text(list, "selectedItemSizePart2").isEmpty());
 }
 
-TEST_F(ListWindowTest, ADeletedFolderShowsMinusOneAndNoCounts)
-{
+TEST_F(ListWindowTest, ADeletedFolderShowsMinusOneAndNoCounts) {
     directory("gone");
     ListWindow* list = open(paths({"gone"}));
     QDir(QDir(folder).filePath(QStringLiteral("gone"))).removeRecursively();
@@ -176,8 +166,7 @@ TEST_F(ListWindowTest, ADeletedFolderShowsMinusOneAndNoCounts)
     EXPECT_EQ(text(list, "selectedItemCreationDate"), QStringLiteral("Unknown"));
 }
 
-TEST_F(ListWindowTest, CommandWClosesTheWindowWithOtherModifiersButNotWithShift)
-{
+TEST_F(ListWindowTest, CommandWClosesTheWindowWithOtherModifiersButNotWithShift) {
     struct KeyCase {
         Qt::KeyboardModifiers modifiers;
         bool closes;
@@ -192,8 +181,7 @@ TEST_F(ListWindowTest, CommandWClosesTheWindowWithOtherModifiersButNotWithShift)
     }
 }
 
-TEST_F(ListWindowTest, ADoubleClickOpensInfoForTheRowUnderItAndNothingBelowTheRows)
-{
+TEST_F(ListWindowTest, ADoubleClickOpensInfoForTheRowUnderItAndNothingBelowTheRows) {
     directory("folder");
     file("folder/inner.txt");
     ListWindow* list = open(paths({"folder"}));
@@ -207,8 +195,7 @@ TEST_F(ListWindowTest, ADoubleClickOpensInfoForTheRowUnderItAndNothingBelowTheRo
     EXPECT_EQ(services.infoWindows.front()->initialized, std::vector<std::vector<Path>>{paths({"folder/inner.txt"})});
 }
 
-TEST_F(ListWindowTest, RenamesAnnouncedAtTheApplicationStoreReachEveryOpenListOnceUntilItCloses)
-{
+TEST_F(ListWindowTest, RenamesAnnouncedAtTheApplicationStoreReachEveryOpenListOnceUntilItCloses) {
     file("old.txt");
     ListWindow* one = open(paths({"old.txt"}));
     ListWindow* two = open(paths({"old.txt", "old.txt"}));
@@ -231,8 +218,7 @@ TEST_F(ListWindowTest, RenamesAnnouncedAtTheApplicationStoreReachEveryOpenListOn
     EXPECT_EQ(rootNames(one->core()->currentState()), std::vector<QString>{QStringLiteral("newer.txt")});
 }
 
-TEST_F(ListWindowTest, RenameFromTheMenuItemTaggedZeroRunsTheRenameDialogAsASheetOnTheList)
-{
+TEST_F(ListWindowTest, RenameFromTheMenuItemTaggedZeroRunsTheRenameDialogAsASheetOnTheList) {
     file("a.txt");
     ListWindow* list = open(paths({"a.txt"}));
     select(list, {0});
@@ -259,8 +245,7 @@ TEST_F(ListWindowTest, RenameFromTheMenuItemTaggedZeroRunsTheRenameDialogAsAShee
     sheet()->reject();
 }
 
-TEST_F(ListWindowTest, TheToolbarItemsRunTheSharedCommandsOnTheSelectionByTag)
-{
+TEST_F(ListWindowTest, TheToolbarItemsRunTheSharedCommandsOnTheSelectionByTag) {
     file("a.txt");
     file("b.txt");
     ListWindow* list = open(paths({"a.txt", "b.txt"}));
@@ -276,8 +261,7 @@ TEST_F(ListWindowTest, TheToolbarItemsRunTheSharedCommandsOnTheSelectionByTag)
     EXPECT_EQ(services.infoWindows.size(), 1U);
 }
 
-TEST_F(ListWindowTest, EachToolbarItemRunsItsOwnCommandTriggeredOrGivenToTheToolbarAction)
-{
+TEST_F(ListWindowTest, EachToolbarItemRunsItsOwnCommandTriggeredOrGivenToTheToolbarAction) {
     // Without a session bus a reveal opens the item's folder, which tells it apart from opening the item itself.
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         GTEST_SKIP() << "a reveal would reach the session's file manager";
@@ -318,8 +302,7 @@ TEST_F(ListWindowTest, EachToolbarItemRunsItsOwnCommandTriggeredOrGivenToTheTool
     }
 }
 
-TEST_F(ListWindowTest, CollapsingAFolderDeselectsTheRowsItHidesAndTheCountShowsOnlyWhatIsSeen)
-{
+TEST_F(ListWindowTest, CollapsingAFolderDeselectsTheRowsItHidesAndTheCountShowsOnlyWhatIsSeen) {
     directory("folder");
     file("folder/a");
     file("folder/b");
@@ -344,12 +327,12 @@ TEST_F(ListWindowTest, CollapsingAFolderDeselectsTheRowsItHidesAndTheCountShowsO
     EXPECT_EQ(text(list, "selectedItemName"), QStringLiteral("plain.txt"));
 }
 
-TEST_F(ListWindowTest, CommandsOnTheSelectionAreGreyedWhileNothingIsSelectedAndInfoOpensNoEmptyWindow)
-{
+TEST_F(ListWindowTest, CommandsOnTheSelectionAreGreyedWhileNothingIsSelectedAndInfoOpensNoEmptyWindow) {
     file("a.txt");
     ListWindow* list = open(paths({"a.txt"}));
-    const char* const commands[] = {"removeItemAction", "moveToTrashAction", "revealToolbarItem", "openToolbarItem",
-                                    "infoToolbarItem", "moveItemsToolbarButton", "copyItemsToolbarButton"};
+    const char* const commands[] = {"removeItemAction",      "moveToTrashAction", "revealToolbarItem",
+                                    "openToolbarItem",       "infoToolbarItem",   "moveItemsToolbarButton",
+                                    "copyItemsToolbarButton"};
     select(list, {0});
     for (const char* command : commands) {
         EXPECT_TRUE(toolbarItem(list, command)->isEnabled()) << command;
@@ -370,8 +353,7 @@ TEST_F(ListWindowTest, CommandsOnTheSelectionAreGreyedWhileNothingIsSelectedAndI
     }
 }
 
-TEST_F(ListWindowTest, AnAnnouncedRenameOfTheSelectedRowShowsTheItemsKindAndDatesAtItsNewName)
-{
+TEST_F(ListWindowTest, AnAnnouncedRenameOfTheSelectedRowShowsTheItemsKindAndDatesAtItsNewName) {
     directory("folder");
     file("note.txt", "text");
     for (const char* renamed : {"note.txt", "folder"}) {
@@ -383,7 +365,8 @@ TEST_F(ListWindowTest, AnAnnouncedRenameOfTheSelectedRowShowsTheItemsKindAndDate
         const QString newName = QStringLiteral("new-") + QString::fromUtf8(renamed);
         QDir(folder).rename(QString::fromUtf8(renamed), newName);
         // As the Info window tells it: the new path made before anything was there, with no folder's "/".
-        const Path to(FileSystems::defaultSystem(), FileUrl::fromBytesExactly(QFile::encodeName(QDir(folder).filePath(newName))));
+        const Path to(FileSystems::defaultSystem(),
+                      FileUrl::fromBytesExactly(QFile::encodeName(QDir(folder).filePath(newName))));
         delegate.reactor->send(ApplicationEvents::itemsRenamed({{path(renamed), to}}));
         waitFor([&] { return text(list, "selectedItemName") == newName; });
         ASSERT_EQ(text(list, "selectedItemName"), newName);
@@ -395,8 +378,7 @@ TEST_F(ListWindowTest, AnAnnouncedRenameOfTheSelectedRowShowsTheItemsKindAndDate
     }
 }
 
-TEST_F(ListWindowTest, AnItemWhoseFileSystemKeepsNoCreationTimeShowsNoCreationDateInItsCellOrDetails)
-{
+TEST_F(ListWindowTest, AnItemWhoseFileSystemKeepsNoCreationTimeShowsNoCreationDateInItsCellOrDetails) {
     // The kernel's own file systems record no birth time.
     const Path noBirth(FileSystems::defaultSystem(), FileUrl::fromPathBytes("/proc/version"));
     ListWindow* list = open({noBirth});
@@ -409,8 +391,7 @@ TEST_F(ListWindowTest, AnItemWhoseFileSystemKeepsNoCreationTimeShowsNoCreationDa
     EXPECT_FALSE(text(list, "selectedItemModifiedDate").contains(QStringLiteral("1970")));
 }
 
-TEST_F(ListWindowTest, ButtonsActThroughTheirAccessibilityActionsAsThroughAClickAndFieldsAreNamedByTheirLabels)
-{
+TEST_F(ListWindowTest, ButtonsActThroughTheirAccessibilityActionsAsThroughAClickAndFieldsAreNamedByTheirLabels) {
     file("a.txt");
     file("b.txt");
     ListWindow* list = open(paths({"a.txt", "b.txt"}));
@@ -420,16 +401,20 @@ TEST_F(ListWindowTest, ButtonsActThroughTheirAccessibilityActionsAsThroughAClick
         return interface;
     };
     const auto buttonOf = [list](const char* action) {
-        return list->window()->findChild<QToolBar*>(QStringLiteral("toolBar"))->widgetForAction(toolbarItem(list, action));
+        return list->window()
+            ->findChild<QToolBar*>(QStringLiteral("toolBar"))
+            ->widgetForAction(toolbarItem(list, action));
     };
     select(list, {1});
     for (const char* field : {"selectedItemCreationDate", "selectedItemModifiedDate"}) {
         auto* label = list->window()->findChild<QLabel*>(QString::fromLatin1(field));
         EXPECT_EQ(accessible(label)->text(QAccessible::Description), label->text()) << field;
     }
-    EXPECT_EQ(accessible(list->window()->findChild<QLabel*>(QStringLiteral("selectedItemCreationDate")))->text(QAccessible::Name),
+    EXPECT_EQ(accessible(list->window()->findChild<QLabel*>(QStringLiteral("selectedItemCreationDate")))
+                  ->text(QAccessible::Name),
               QStringLiteral("Created"));
-    EXPECT_EQ(accessible(list->window()->findChild<QLabel*>(QStringLiteral("selectedItemModifiedDate")))->text(QAccessible::Name),
+    EXPECT_EQ(accessible(list->window()->findChild<QLabel*>(QStringLiteral("selectedItemModifiedDate")))
+                  ->text(QAccessible::Name),
               QStringLiteral("Modified"));
 
     QAccessibleActionInterface* info = accessible(buttonOf("infoToolbarItem"))->actionInterface();
@@ -454,7 +439,8 @@ TEST_F(ListWindowTest, ButtonsActThroughTheirAccessibilityActionsAsThroughAClick
         shown = true;
         QTimer::singleShot(0, list->actionsMenu(), &QMenu::close);
     });
-    for (const QString& action : {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}) {
+    for (const QString& action :
+         {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}) {
         shown = false;
         actions->actionInterface()->doAction(action);
         letEventsRun(20);

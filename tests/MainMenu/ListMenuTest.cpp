@@ -99,14 +99,14 @@ TEST_F(ListMenuTest, VolumesComeFirstSortedByTitleWithoutHomeAndNet) {
 
     const QStringList titles = titlesOf(shortcuts);
     ASSERT_GE(titles.size(), 4);
-    EXPECT_EQ(titles.mid(0, 4),
-              (QStringList{QStringLiteral("Archive"), QStringLiteral("backup"), QStringLiteral("Macintosh HD"),
-                           QStringLiteral("-")}));
+    EXPECT_EQ(titles.mid(0, 4), (QStringList{QStringLiteral("Archive"), QStringLiteral("backup"),
+                                             QStringLiteral("Macintosh HD"), QStringLiteral("-")}));
     EXPECT_FALSE(shortcuts.actions().first()->icon().isNull());
 }
 
 TEST_F(ListMenuTest, TheHomeShortcutOffersItsVisibleSubfoldersWithoutImages) {
-    for (const QString& folder : {QStringLiteral("Data"), QStringLiteral("archive"), QStringLiteral(".hidden-folder")}) {
+    for (const QString& folder :
+         {QStringLiteral("Data"), QStringLiteral("archive"), QStringLiteral(".hidden-folder")}) {
         QDir().mkpath(home + QLatin1Char('/') + folder);
     }
     QFile(home + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly);
@@ -143,10 +143,15 @@ TEST_F(ListMenuTest, StandardShortcutsFollowTheTableAndLeaveOutWhatIsNotThere) {
     listMenu.rebuildFolderShortcuts(&shortcuts);
     const QStringList titles = titlesOf(shortcuts);
 
-    const QStringList table = {QStringLiteral("Application Support"), QStringLiteral("Caches"),
-                               QStringLiteral("Contextual Menu Items"), QStringLiteral("Fonts"),
-                               QStringLiteral("Library"), QStringLiteral("Logs"), QStringLiteral("Preferences"),
-                               QStringLiteral("Trash Folders"), QStringLiteral("Crash Reports")};
+    const QStringList table = {QStringLiteral("Application Support"),
+                               QStringLiteral("Caches"),
+                               QStringLiteral("Contextual Menu Items"),
+                               QStringLiteral("Fonts"),
+                               QStringLiteral("Library"),
+                               QStringLiteral("Logs"),
+                               QStringLiteral("Preferences"),
+                               QStringLiteral("Trash Folders"),
+                               QStringLiteral("Crash Reports")};
     qsizetype last = -1;
     for (const QString& title : titles) {
         const qsizetype index = table.indexOf(title);

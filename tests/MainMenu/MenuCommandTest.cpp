@@ -97,7 +97,8 @@ TEST_F(MenuCommandTest, LaunchRunsTheStartupActionOrThePendingDropLaunch) {
 TEST_F(MenuCommandTest, TheDropActionsWithoutACommandOnlyLogThatTheyAreUnsupported) {
     LogCapture log;
     if (!LoggingSystem::isBootstrapped()) {
-        LoggingSystem::bootstrap([](const QString& label) { return std::make_unique<BackendLogHandler>(label, LogMetadata()); });
+        LoggingSystem::bootstrap(
+            [](const QString& label) { return std::make_unique<BackendLogHandler>(label, LogMetadata()); });
     }
     DropAction(DropAction::similar).execute(delegate, {pathOf("/tmp/a")});
     settle();

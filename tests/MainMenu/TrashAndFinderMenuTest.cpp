@@ -38,7 +38,8 @@ TEST(TrashAndFinderMenuScriptsTest, TheScriptsAreTheFileManagersOwnTexts) {
     const auto script = AppleScript::compile(empty);
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->action(), AppleScript::Action::EmptyTrashWithWarning);
-    EXPECT_EQ(script->alert().message, QStringLiteral("Are you sure you want to remove the items in the Trash permanently?"));
+    EXPECT_EQ(script->alert().message,
+              QStringLiteral("Are you sure you want to remove the items in the Trash permanently?"));
     EXPECT_EQ(script->alert().informativeText, QStringLiteral("You cannot undo this action."));
     EXPECT_EQ(script->alert().style, QStringLiteral("critical"));
     EXPECT_EQ(script->alert().buttons, (QStringList{QStringLiteral("Abort"), QStringLiteral("Empty Trash")}));
@@ -88,7 +89,8 @@ TEST_F(EmptyTrashTest, AbortingTheConfirmationLeavesEveryTrashAsItWas) {
 
     EXPECT_TRUE(answerer.answered());
     EXPECT_EQ(answerer.seen().icon, QMessageBox::Critical);
-    EXPECT_EQ(answerer.seen().text, QStringLiteral("Are you sure you want to remove the items in the Trash permanently?"));
+    EXPECT_EQ(answerer.seen().text,
+              QStringLiteral("Are you sure you want to remove the items in the Trash permanently?"));
     EXPECT_EQ(FreedesktopTrash().countItems(), 2);
     EXPECT_TRUE(log.contains(QStringLiteral("number of items in trash: 2")));
     EXPECT_FALSE(log.contains(QStringLiteral("failed")));

@@ -10,14 +10,11 @@ namespace tarrowin::testing {
 
 // Writes a sidecar in the layout macOS uses: entry 9 (Finder information, two pad bytes, the "ATTR" block) and
 // entry 2 (the resource fork) after it.
-inline QByteArray appleDoubleBytes(const QByteArray& finderInfo, const QList<std::pair<QByteArray, QByteArray>>& attributes,
+inline QByteArray appleDoubleBytes(const QByteArray& finderInfo,
+                                   const QList<std::pair<QByteArray, QByteArray>>& attributes,
                                    const QByteArray& resourceFork = {}) {
-    const auto put32 = [](QByteArray& bytes, qsizetype at, quint32 value) {
-        qToBigEndian(value, bytes.data() + at);
-    };
-    const auto put16 = [](QByteArray& bytes, qsizetype at, quint16 value) {
-        qToBigEndian(value, bytes.data() + at);
-    };
+    const auto put32 = [](QByteArray& bytes, qsizetype at, quint32 value) { qToBigEndian(value, bytes.data() + at); };
+    const auto put16 = [](QByteArray& bytes, qsizetype at, quint16 value) { qToBigEndian(value, bytes.data() + at); };
     QByteArray bytes(50, '\0');
     put32(bytes, 0, 0x00051607);
     put32(bytes, 4, 0x00020000);

@@ -30,13 +30,21 @@ TEST(AppleDoubleSidecarTest, ReadsTheRealSidecarsAsTheyWereWritten) {
         QList<QByteArray> attributes;
         qsizetype resourceForkSize;
     } cases[] = {
-        {"01", {}, 0,
-         {"com.apple.quarantine", "com.apple.metadata:kMDItemWhereFroms", "com.apple.lastuseddate#PS"}, 286},
+        {"01",
+         {},
+         0,
+         {"com.apple.quarantine", "com.apple.metadata:kMDItemWhereFroms", "com.apple.lastuseddate#PS"},
+         286},
         {"04", "TEXTR*ch", 0, {"com.macromates.caret"}, 0},
         {"05", "TEXTR*ch", 0, {}, 0},
-        {"06", "TEXTsfri", 0,
-         {"com.apple.metadata:kMDItemFinderComment", "com.dropbox.attributes", "com.apple.lastuseddate#PS"}, 286},
-        {"07", {}, 0x0010,
+        {"06",
+         "TEXTsfri",
+         0,
+         {"com.apple.metadata:kMDItemFinderComment", "com.dropbox.attributes", "com.apple.lastuseddate#PS"},
+         286},
+        {"07",
+         {},
+         0x0010,
          {"com.apple.quarantine", "com.apple.metadata:kMDItemIsScreenCapture",
           "com.apple.metadata:kMDItemScreenCaptureGlobalRect", "com.apple.metadata:kMDItemScreenCaptureType"},
          286},
@@ -57,8 +65,8 @@ TEST(AppleDoubleSidecarTest, ReadsTheRealSidecarsAsTheyWereWritten) {
         } else {
             ASSERT_TRUE(finderInfo);
             ASSERT_EQ(finderInfo->size(), 32);
-            EXPECT_EQ(finderInfo->left(8), testCase.typeAndCreator.isEmpty() ? QByteArray(8, '\0')
-                                                                            : testCase.typeAndCreator);
+            EXPECT_EQ(finderInfo->left(8),
+                      testCase.typeAndCreator.isEmpty() ? QByteArray(8, '\0') : testCase.typeAndCreator);
             EXPECT_EQ(qFromBigEndian<quint16>(finderInfo->constData() + 8), testCase.finderFlags);
         }
         QList<QByteArray> names = sidecar->names();
@@ -88,8 +96,8 @@ TEST(AppleDoubleSidecarTest, GivesTheValuesOfTheAttributeBlock) {
     EXPECT_EQ(encoded->value("com.apple.TextEncoding"), QByteArray("utf-8;134217984"));
     const QList<QByteArray> names = encoded->names();
     ASSERT_EQ(names.size(), 5);
-    EXPECT_EQ(names.mid(0, 3), QList<QByteArray>({"com.apple.quarantine", "com.apple.TextEncoding",
-                                                  "com.apple.lastuseddate#PS"}));
+    EXPECT_EQ(names.mid(0, 3),
+              QList<QByteArray>({"com.apple.quarantine", "com.apple.TextEncoding", "com.apple.lastuseddate#PS"}));
     EXPECT_TRUE(names[3].startsWith("com.apple.metadata:kMDLabel_")) << names[3].constData();
     EXPECT_EQ(encoded->value(names[3]).value_or(QByteArray()).size(), 89);
     EXPECT_EQ(names[4], AppleDoubleSidecar::resourceForkName);
@@ -130,8 +138,8 @@ TEST(AppleDoubleSidecarTest, ReadsTheSidecarBesideAnItem) {
 }
 
 TEST(AppleDoubleSidecarTest, LeavesOutWhatReachesOutsideTheBytes) {
-    const QByteArray good = testing::appleDoubleBytes("TEXTttxt", {{"com.example.a", "one"}, {"com.example.b", "two"}},
-                                                      "fork");
+    const QByteArray good =
+        testing::appleDoubleBytes("TEXTttxt", {{"com.example.a", "one"}, {"com.example.b", "two"}}, "fork");
     const auto patched = [&](qsizetype at, quint32 value) {
         QByteArray bytes = good;
         qToBigEndian(value, bytes.data() + at);
@@ -151,15 +159,23 @@ TEST(AppleDoubleSidecarTest, LeavesOutWhatReachesOutsideTheBytes) {
         QByteArray bytes;
         QList<QByteArray> names;
     } cases[] = {
-        {"fork offset past the end", patched(42, 0xfffffff0), {"com.apple.FinderInfo", "com.example.a", "com.example.b"}},
-        {"fork length overflowing", patched(46, 0xffffffff), {"com.apple.FinderInfo", "com.example.a", "com.example.b"}},
-        {"Finder information past the end", patched(30, static_cast<quint32>(good.size()) - 8),
+        {"fork offset past the end",
+         patched(42, 0xfffffff0),
+         {"com.apple.FinderInfo", "com.example.a", "com.example.b"}},
+        {"fork length overflowing",
+         patched(46, 0xffffffff),
+         {"com.apple.FinderInfo", "com.example.a", "com.example.b"}},
+        {"Finder information past the end",
+         patched(30, static_cast<quint32>(good.size()) - 8),
          {"com.apple.ResourceFork"}},
-        {"attribute value past the end", patched(firstAttribute, 0xffffff00),
+        {"attribute value past the end",
+         patched(firstAttribute, 0xffffff00),
          {"com.apple.FinderInfo", "com.example.b", "com.apple.ResourceFork"}},
-        {"attribute length overflowing", patched(firstAttribute + 4, 0xfffffffe),
+        {"attribute length overflowing",
+         patched(firstAttribute + 4, 0xfffffffe),
          {"com.apple.FinderInfo", "com.example.b", "com.apple.ResourceFork"}},
-        {"huge attribute count", patched(84 + 32, 0x0000ffff),
+        {"huge attribute count",
+         patched(84 + 32, 0x0000ffff),
          {"com.apple.FinderInfo", "com.example.a", "com.example.b", "com.apple.ResourceFork"}},
         {"truncated in the attribute table", good.left(firstAttribute + 8), {}},
     };
@@ -213,8 +229,7 @@ TEST(AppleDoubleSidecarTest, ValuesTogetherNeverExceedTheSidecar) {
     const std::optional<AppleDoubleSidecar> full = AppleDoubleSidecar::parse(testing::appleDoubleBytes(
         "TEXTttxt", {{"com.example.a", QByteArray(3000, 'a')}, {"com.example.a", "again"}}, fork));
     ASSERT_TRUE(full);
-    EXPECT_EQ(full->names(),
-              (QList<QByteArray>{"com.apple.FinderInfo", "com.example.a", "com.apple.ResourceFork"}));
+    EXPECT_EQ(full->names(), (QList<QByteArray>{"com.apple.FinderInfo", "com.example.a", "com.apple.ResourceFork"}));
     EXPECT_EQ(full->value("com.example.a"), QByteArray(3000, 'a'));
     EXPECT_EQ(full->value(AppleDoubleSidecar::resourceForkName), fork);
 }

@@ -54,12 +54,14 @@ using Action = AppleScript::Action;
 INSTANTIATE_TEST_SUITE_P(
     Scripts, AppleScriptCompileTest,
     ::testing::Values(
-        CompileCase{"fileInformation",
-                    QStringLiteral("tell application \"Finder\" to open information window of file (POSIX file \"/a\")"),
-                    Action::ShowInformationWindow},
-        CompileCase{"folderInformation",
-                    QStringLiteral("tell application \"Finder\" to open information window of folder (POSIX file \"/\")"),
-                    Action::ShowInformationWindow},
+        CompileCase{
+            "fileInformation",
+            QStringLiteral("tell application \"Finder\" to open information window of file (POSIX file \"/a\")"),
+            Action::ShowInformationWindow},
+        CompileCase{
+            "folderInformation",
+            QStringLiteral("tell application \"Finder\" to open information window of folder (POSIX file \"/\")"),
+            Action::ShowInformationWindow},
         CompileCase{"count", QStringLiteral("tell application \"Finder\" to count of items in the trash"),
                     Action::CountItemsInTrash},
         CompileCase{"confirmAndEmpty", confirmingScript, Action::EmptyTrashWithWarning},
@@ -70,21 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"empty", QString(), std::nullopt},
         CompileCase{"otherApplication", QStringLiteral("tell application \"Mail\" to quit"), std::nullopt},
         CompileCase{"launchAlone", QStringLiteral("tell application \"Finder\" to launch"), std::nullopt},
-        CompileCase{"unknownEscape",
-                    QStringLiteral("tell application \"Finder\" to open information window of file (POSIX file \"/a\\n\")"),
-                    std::nullopt},
-        CompileCase{"unterminatedPath",
-                    QStringLiteral("tell application \"Finder\" to open information window of file (POSIX file \"/a\\\")"),
-                    std::nullopt},
-        CompileCase{"trailingStatement",
-                    QStringLiteral("tell application \"Finder\" to count of items in the trash\ndo shell script \"rm\""),
-                    std::nullopt},
-        CompileCase{"emptyTrashWithAnotherStatement",
-                    QString(confirmingScript).replace(QStringLiteral("empty the trash"), QStringLiteral("delete every item")),
-                    std::nullopt},
+        CompileCase{
+            "unknownEscape",
+            QStringLiteral("tell application \"Finder\" to open information window of file (POSIX file \"/a\\n\")"),
+            std::nullopt},
+        CompileCase{
+            "unterminatedPath",
+            QStringLiteral("tell application \"Finder\" to open information window of file (POSIX file \"/a\\\")"),
+            std::nullopt},
+        CompileCase{
+            "trailingStatement",
+            QStringLiteral("tell application \"Finder\" to count of items in the trash\ndo shell script \"rm\""),
+            std::nullopt},
+        CompileCase{
+            "emptyTrashWithAnotherStatement",
+            QString(confirmingScript).replace(QStringLiteral("empty the trash"), QStringLiteral("delete every item")),
+            std::nullopt},
         CompileCase{"alertWithUnknownCancelButton",
-                    QString(confirmingScript).replace(QStringLiteral("cancel button \"No\""),
-                                                      QStringLiteral("cancel button \"Stop\"")),
+                    QString(confirmingScript)
+                        .replace(QStringLiteral("cancel button \"No\""), QStringLiteral("cancel button \"Stop\"")),
                     std::nullopt}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -123,8 +129,9 @@ protected:
     }
 
     static qint32 count() {
-        const auto result = AppleScript::compile(QStringLiteral("tell application \"Finder\" to count of items in the trash"))
-                                ->execute();
+        const auto result =
+            AppleScript::compile(QStringLiteral("tell application \"Finder\" to count of items in the trash"))
+                ->execute();
         EXPECT_FALSE(result.error);
         return result.int32Value.value_or(-1);
     }

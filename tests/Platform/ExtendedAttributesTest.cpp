@@ -22,8 +22,7 @@ namespace {
 
 class ExtendedAttributesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("xattr")));
         item = folder + "/item";
         const int descriptor = ::open(item.constData(), O_WRONLY | O_CREAT, 0644);
@@ -37,8 +36,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExtendedAttributesTest, NamesWithoutANamespaceAreUserAttributes)
-{
+TEST_F(ExtendedAttributesTest, NamesWithoutANamespaceAreUserAttributes) {
     EXPECT_EQ(ExtendedAttributes::systemName(QStringLiteral("com.apple.FinderInfo")), "user.com.apple.FinderInfo");
     EXPECT_EQ(ExtendedAttributes::systemName(QStringLiteral("user.xdg.tags")), "user.xdg.tags");
     EXPECT_EQ(ExtendedAttributes::systemName(QStringLiteral("security.selinux")), "security.selinux");
@@ -47,8 +45,7 @@ TEST_F(ExtendedAttributesTest, NamesWithoutANamespaceAreUserAttributes)
     EXPECT_EQ(::getxattr(item.constData(), "user.com.example.note", value, sizeof value), 3);
 }
 
-TEST_F(ExtendedAttributesTest, ReadWriteRemoveAndTheirErrors)
-{
+TEST_F(ExtendedAttributesTest, ReadWriteRemoveAndTheirErrors) {
     const QString name = QStringLiteral("com.example.value");
     ExtendedAttributes::write(item, name, QByteArray());
     EXPECT_EQ(ExtendedAttributes::read(item, name), QByteArray());
@@ -68,8 +65,7 @@ TEST_F(ExtendedAttributesTest, ReadWriteRemoveAndTheirErrors)
     EXPECT_FALSE(ExtendedAttributes::readWithSidecar(item, name).has_value());
 }
 
-TEST_F(ExtendedAttributesTest, AnAttributeThatChangesSizeWhileReadIsReturnedWhole)
-{
+TEST_F(ExtendedAttributesTest, AnAttributeThatChangesSizeWhileReadIsReturnedWhole) {
     const QByteArray small(10, 's');
     const QByteArray large(3000, 'L');
     std::atomic<bool> stop{false};
@@ -91,8 +87,7 @@ TEST_F(ExtendedAttributesTest, AnAttributeThatChangesSizeWhileReadIsReturnedWhol
     writer.join();
 }
 
-TEST_F(ExtendedAttributesTest, AnAllZeroFinderRecordIsRemoved)
-{
+TEST_F(ExtendedAttributesTest, AnAllZeroFinderRecordIsRemoved) {
     FinderInfo info;
     info.setTypeCode(0x54455854);
     info.setFlag(FinderInfo::stationeryFlag, true);
@@ -106,8 +101,7 @@ TEST_F(ExtendedAttributesTest, AnAllZeroFinderRecordIsRemoved)
     EXPECT_NO_THROW(FinderInfo::write(item, info));
 }
 
-TEST_F(ExtendedAttributesTest, TheHiddenListIsReplacedKeepingItsOtherLines)
-{
+TEST_F(ExtendedAttributesTest, TheHiddenListIsReplacedKeepingItsOtherLines) {
     const QByteArray list = folder + "/.hidden";
     const int descriptor = ::open(list.constData(), O_WRONLY | O_CREAT, 0640);
     ASSERT_EQ(::write(descriptor, "keep me\nitem\n\nlast", 18), 18);
@@ -130,8 +124,7 @@ TEST_F(ExtendedAttributesTest, TheHiddenListIsReplacedKeepingItsOtherLines)
 }
 
 // "item\0.txt" would reach the system calls as "item": the writers refuse it and the item keeps its attributes.
-TEST_F(ExtendedAttributesTest, TheWritersRefuseAPathHoldingANul)
-{
+TEST_F(ExtendedAttributesTest, TheWritersRefuseAPathHoldingANul) {
     const QString name = QStringLiteral("com.example.kept");
     ExtendedAttributes::write(item, name, "kept");
     const QByteArray withNul = item + QByteArray("\0.txt", 5);

@@ -28,7 +28,9 @@ bool fileManagerRuns() {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(FileManagerBus::serviceName()).value();
 }
 
-uint fileManagerPid() { return QDBusConnection::sessionBus().interface()->servicePid(FileManagerBus::serviceName()).value(); }
+uint fileManagerPid() {
+    return QDBusConnection::sessionBus().interface()->servicePid(FileManagerBus::serviceName()).value();
+}
 
 // Gone, or a zombie its parent (the bus) has not reaped yet.
 bool hasEnded(uint pid) {
@@ -59,7 +61,8 @@ protected:
 TEST_F(FileManagerOnSessionBusTest, RevealShowsTheItemsInTheFileManager) {
     OpenedUrls opened;
     Workspace::activateFileViewerSelecting({"/tmp/a b", "/tmp/caf\xc3\xa9"});
-    EXPECT_EQ(FakeFileManagerLog::calls(), QStringList{QStringLiteral("ShowItems file:///tmp/a%20b file:///tmp/caf%C3%A9")});
+    EXPECT_EQ(FakeFileManagerLog::calls(),
+              QStringList{QStringLiteral("ShowItems file:///tmp/a%20b file:///tmp/caf%C3%A9")});
     EXPECT_TRUE(opened.urls.isEmpty());
 }
 
@@ -99,14 +102,16 @@ TEST_F(FileManagerOnSessionBusTest, WithoutAFileManagerRevealOpensTheItemsFolder
     Workspace::activateFileViewerSelecting({"/tmp/folder/one", "/tmp/folder/two", "/tmp/other"});
 
     EXPECT_TRUE(FakeFileManagerLog::calls().isEmpty());
-    EXPECT_EQ(opened.urls, (QList<QUrl>{QUrl(QStringLiteral("file:///tmp/folder")), QUrl(QStringLiteral("file:///tmp"))}));
+    EXPECT_EQ(opened.urls,
+              (QList<QUrl>{QUrl(QStringLiteral("file:///tmp/folder")), QUrl(QStringLiteral("file:///tmp"))}));
 }
 
 TEST_F(FileManagerOnSessionBusTest, TheInformationScriptOpensTheItemsProperties) {
     EXPECT_EQ(run(QStringLiteral("tell application \"Finder\" to open information window of file "
                                  "(POSIX file \"/tmp/a \\\"b\\\" c\\\\d\")")),
               std::nullopt);
-    EXPECT_EQ(FakeFileManagerLog::calls(), QStringList{QStringLiteral("ShowItemProperties file:///tmp/a%20%22b%22%20c%5Cd")});
+    EXPECT_EQ(FakeFileManagerLog::calls(),
+              QStringList{QStringLiteral("ShowItemProperties file:///tmp/a%20%22b%22%20c%5Cd")});
 }
 
 TEST_F(FileManagerOnSessionBusTest, RestartingEndsTheOwnerAndStartsItAgain) {
@@ -133,7 +138,8 @@ TEST_F(FileManagerOnSessionBusTest, QuittingLeavesNoFileManagerRunning) {
 TEST_F(FileManagerOnSessionBusTest, AFileManagerThatCannotStartAgainIsReported) {
     ASSERT_EQ(FileManagerBus::launch(), std::nullopt);
     FakeFileManagerLog::refuseToStart(true);
-    const auto error = run(QStringLiteral("tell application \"Finder\" to quit\ntell application \"Finder\" to launch"));
+    const auto error =
+        run(QStringLiteral("tell application \"Finder\" to quit\ntell application \"Finder\" to launch"));
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(fileManagerRuns());
 }

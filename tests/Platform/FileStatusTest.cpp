@@ -5,8 +5,7 @@
 namespace tarrowin {
 namespace {
 
-TEST(FileStatusTest, ABirthTimeLeftOutOrAtTheEpochIsUnknownAndAnyOtherIsKept)
-{
+TEST(FileStatusTest, ABirthTimeLeftOutOrAtTheEpochIsUnknownAndAnyOtherIsKept) {
     struct Case {
         bool reported;
         qint64 seconds;
@@ -14,12 +13,9 @@ TEST(FileStatusTest, ABirthTimeLeftOutOrAtTheEpochIsUnknownAndAnyOtherIsKept)
         std::optional<FileTime> expected;
     };
     const Case cases[] = {
-        {false, 0, 0, std::nullopt},
-        {false, 1700000000, 5, std::nullopt},
-        {true, 0, 0, std::nullopt},
-        {true, 0, 1, FileTime{0, 1}},
-        {true, -1, 0, FileTime{-1, 0}},
-        {true, 1700000000, 123, FileTime{1700000000, 123}},
+        {false, 0, 0, std::nullopt},    {false, 1700000000, 5, std::nullopt},
+        {true, 0, 0, std::nullopt},     {true, 0, 1, FileTime{0, 1}},
+        {true, -1, 0, FileTime{-1, 0}}, {true, 1700000000, 123, FileTime{1700000000, 123}},
     };
     for (const Case& example : cases) {
         EXPECT_EQ(FileStatus::birthTimeOf(example.reported, example.seconds, example.nanoseconds), example.expected)

@@ -10,8 +10,7 @@
 using namespace tarrowin;
 using tarrowin::testing::TestEnvironment;
 
-TEST(FileUrlTest, EndsInSlashExactlyWhenTheItemOnDiskIsAFolder)
-{
+TEST(FileUrlTest, EndsInSlashExactlyWhenTheItemOnDiskIsAFolder) {
     const QByteArray folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("url")));
     QFile(QString::fromUtf8(folder + "/file")).open(QIODevice::WriteOnly);
     ASSERT_EQ(::symlink((folder + "/sub").constData(), (folder + "/link").constData()), 0);
@@ -28,11 +27,10 @@ TEST(FileUrlTest, EndsInSlashExactlyWhenTheItemOnDiskIsAFolder)
     EXPECT_EQ(FileUrl::fromPathBytes(folder + "/sub").path(), QString::fromUtf8(folder + "/sub"));
 }
 
-TEST(FileUrlTest, NamesThatWouldLeaveTheFolderAreRefused)
-{
+TEST(FileUrlTest, NamesThatWouldLeaveTheFolderAreRefused) {
     const FileUrl folder = FileUrl::fromBytesExactly("/a/");
-    for (const QByteArray& name : {QByteArray(""), QByteArray("."), QByteArray(".."), QByteArray("b/c"),
-                                   QByteArray("b\0c", 3)}) {
+    for (const QByteArray& name :
+         {QByteArray(""), QByteArray("."), QByteArray(".."), QByteArray("b/c"), QByteArray("b\0c", 3)}) {
         EXPECT_FALSE(folder.appending(name, false).has_value()) << name.toHex().constData();
         EXPECT_FALSE(FileUrl::isSafeName(name));
     }
@@ -40,8 +38,7 @@ TEST(FileUrlTest, NamesThatWouldLeaveTheFolderAreRefused)
     EXPECT_TRUE(folder.appending(QByteArray("..b"), false).has_value());
 }
 
-TEST(FileUrlTest, NamesThatAreNotUtf8KeepTheirBytesAndShowReplacementCharacters)
-{
+TEST(FileUrlTest, NamesThatAreNotUtf8KeepTheirBytesAndShowReplacementCharacters) {
     const QByteArray name("caf\xe9", 4);
     const FileUrl url = *FileUrl::fromBytesExactly("/a/").appending(name, false);
     EXPECT_EQ(url.pathBytes(), QByteArray("/a/caf\xe9", 7));
@@ -50,8 +47,7 @@ TEST(FileUrlTest, NamesThatAreNotUtf8KeepTheirBytesAndShowReplacementCharacters)
     EXPECT_EQ(url.toString(), QStringLiteral("file:///a/caf%E9"));
 }
 
-TEST(FileUrlTest, ParentsAndStandardForms)
-{
+TEST(FileUrlTest, ParentsAndStandardForms) {
     struct Case {
         const char* url;
         const char* withoutLast;

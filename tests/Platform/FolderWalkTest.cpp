@@ -20,8 +20,7 @@ using tarrowin::testing::TestEnvironment;
 
 namespace {
 
-void writeAt(int folder, const char* name, const QByteArray& contents)
-{
+void writeAt(int folder, const char* name, const QByteArray& contents) {
     const int descriptor = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     ASSERT_GE(descriptor, 0) << name;
     ASSERT_EQ(::write(descriptor, contents.constData(), size_t(contents.size())), contents.size());
@@ -33,8 +32,7 @@ void writeAt(int folder, const char* name, const QByteArray& contents)
 // 1,000 and 1,500 have forks of 5, 10 and 15 bytes.
 constexpr int depth = 1500;
 
-QByteArray makeDeepTree(const char* name)
-{
+QByteArray makeDeepTree(const char* name) {
     const QByteArray top = QFile::encodeName(TestEnvironment::makeScratchFolder(QString::fromLatin1(name)));
     int folder = ::open(top.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     EXPECT_GE(folder, 0);
@@ -65,8 +63,7 @@ const FolderWalk::Totals deepTotals{depth * 15 + 30, depth * 2, depth * 2};
 // Lowers the open-file limit so that only `available` more descriptors can be opened, until it goes.
 class DescriptorLimit {
 public:
-    explicit DescriptorLimit(int available)
-    {
+    explicit DescriptorLimit(int available) {
         ::getrlimit(RLIMIT_NOFILE, &m_saved);
         const int lowestFree = ::dup(0);
         ::close(lowestFree);
@@ -84,8 +81,7 @@ private:
 
 } // namespace
 
-TEST(FolderWalkTest, AFolderNested1500DeepIsCountedAndTotalledToTheBottom)
-{
+TEST(FolderWalkTest, AFolderNested1500DeepIsCountedAndTotalledToTheBottom) {
     const QByteArray top = makeDeepTree("deep-walk");
 
     EXPECT_EQ(FolderWalk::walk(top, FolderWalk::Measure::sizes), deepTotals);
@@ -106,8 +102,7 @@ TEST(FolderWalkTest, AFolderNested1500DeepIsCountedAndTotalledToTheBottom)
     EXPECT_EQ(std::system(("rm -rf '" + top + "'").constData()), 0);
 }
 
-TEST(FolderWalkTest, AWalkThatCannotFinishGivesNoTotalRatherThanAPart)
-{
+TEST(FolderWalkTest, AWalkThatCannotFinishGivesNoTotalRatherThanAPart) {
     const QByteArray top = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("walk-stops")));
     ASSERT_EQ(::mkdir((top + "/inner").constData(), 0755), 0);
     const int folder = ::open(top.constData(), O_RDONLY | O_DIRECTORY);
@@ -124,8 +119,7 @@ TEST(FolderWalkTest, AWalkThatCannotFinishGivesNoTotalRatherThanAPart)
     EXPECT_EQ(FolderWalk::walk(top, FolderWalk::Measure::sizes), (FolderWalk::Totals{3, 1, 1}));
 }
 
-TEST(FolderWalkTest, AFolderBeingTotalledIsNotWalkedAgainForASecondAsker)
-{
+TEST(FolderWalkTest, AFolderBeingTotalledIsNotWalkedAgainForASecondAsker) {
     const QByteArray top = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("walk-once")));
     const int folder = ::open(top.constData(), O_RDONLY | O_DIRECTORY);
     writeAt(folder, "file", "abcd");
@@ -157,8 +151,7 @@ TEST(FolderWalkTest, AFolderBeingTotalledIsNotWalkedAgainForASecondAsker)
 // Folders wide enough to be examined on several threads, whose files have forks of their own sizes beside
 // links, a FIFO and subfolders: the total is every file's size and fork and every link's size, read by the
 // folder's descriptor and, as on kernels without that, by path.
-TEST(FolderWalkTest, AWideFolderTotalsEveryFilesForkWhicheverWayForksAreRead)
-{
+TEST(FolderWalkTest, AWideFolderTotalsEveryFilesForkWhicheverWayForksAreRead) {
     const QByteArray top = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("walk-wide")));
     qint64 size = 0;
     qint64 files = 0;

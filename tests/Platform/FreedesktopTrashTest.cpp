@@ -78,8 +78,8 @@ TEST_F(FreedesktopTrashTest, HomeItemsGoToTheHomeTrashWithARecordEachDesktopCanR
     EXPECT_EQ(readAll(fileOutcome.trashedPath), "contents");
 
     const QString record = QString::fromLatin1(readAll(data + "/Trash/info/a \"quoted\" name%.txt.trashinfo"));
-    const QRegularExpression format(QStringLiteral(
-        "^\\[Trash Info\\]\nPath=(.*)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$"));
+    const QRegularExpression format(
+        QStringLiteral("^\\[Trash Info\\]\nPath=(.*)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$"));
     const auto match = format.match(record);
     ASSERT_TRUE(match.hasMatch()) << record.toStdString();
     EXPECT_EQ(QByteArray::fromPercentEncoding(match.captured(1).toLatin1()), file);
@@ -172,8 +172,7 @@ TEST_F(FreedesktopTrashTest, AVolumesSharedTrashIsUsedOnlyWhenItIsSticky) {
 
     EXPECT_EQ(unsafe.trashedPath, volume + "/.Trash-" + uid + "/files/first");
     EXPECT_EQ(shared.trashedPath, volume + "/.Trash/" + uid + "/files/second");
-    EXPECT_EQ(trash().trashFolders(),
-              (QList<QByteArray>{volume + "/.Trash/" + uid, volume + "/.Trash-" + uid}));
+    EXPECT_EQ(trash().trashFolders(), (QList<QByteArray>{volume + "/.Trash/" + uid, volume + "/.Trash-" + uid}));
 }
 
 TEST_F(FreedesktopTrashTest, AnItemThatCannotGoLeavesNoRecordBehind) {
@@ -292,11 +291,12 @@ TEST_F(FreedesktopTrashTest, AVolumeTrashThatIsNotTheUsersAloneIsNeitherUsedNorE
          }},
     };
     if (::geteuid() == 0) {
-        cases.append({"owned by another user", [](const QByteArray& trash) {
-                          for (const char* inside : {"", "/files", "/info", "/files/planted", "/files/planted/precious"}) {
-                              ::chown((trash + inside).constData(), 65534, 65534);
-                          }
-                      }});
+        cases.append(
+            {"owned by another user", [](const QByteArray& trash) {
+                 for (const char* inside : {"", "/files", "/info", "/files/planted", "/files/planted/precious"}) {
+                     ::chown((trash + inside).constData(), 65534, 65534);
+                 }
+             }});
     }
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
@@ -375,7 +375,8 @@ TEST(FreedesktopTrashOfTwoUsersTest, AnotherUsersPlantedTrashIsLeftAloneByTheUse
     makeFile(mine + "/secret");
     ASSERT_EQ(::chmod((mine + "/secret").constData(), 0600), 0);
     ASSERT_EQ(::chmod(mine.constData(), 0700), 0);
-    for (const QByteArray& path : {here + "/home", here + "/home/.local", data, mine, mine + "/docs", mine + "/secret"}) {
+    for (const QByteArray& path :
+         {here + "/home", here + "/home/.local", data, mine, mine + "/docs", mine + "/secret"}) {
         ASSERT_EQ(::chown(path.constData(), user, user), 0);
     }
     ASSERT_EQ(::chmod(volume.constData(), 01777), 0);
@@ -400,12 +401,13 @@ TEST(FreedesktopTrashOfTwoUsersTest, AnotherUsersPlantedTrashIsLeftAloneByTheUse
                 ::chmod(item.constData(), 0070);
             }
             if (::lstat(item.constData(), &status) != 0 || ::lstat(swap.constData(), &status) != 0) {
-                ::symlink(mine.constData(), ::lstat(item.constData(), &status) != 0 ? item.constData() : swap.constData());
+                ::symlink(mine.constData(),
+                          ::lstat(item.constData(), &status) != 0 ? item.constData() : swap.constData());
             }
             ::renameat2(AT_FDCWD, item.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE);
         });
         // The other user's trash stands before the user empties.
-        for (struct stat status {}; ::lstat((planted + "/files/swap").constData(), &status) != 0;) {
+        for (struct stat status{}; ::lstat((planted + "/files/swap").constData(), &status) != 0;) {
             std::this_thread::yield();
         }
         const pid_t child = ::fork();

@@ -16,8 +16,7 @@ using tarrowin::testing::TestEnvironment;
 
 namespace {
 
-void writeFile(const QByteArray& path, const QByteArray& contents)
-{
+void writeFile(const QByteArray& path, const QByteArray& contents) {
     const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(descriptor, 0) << path.constData();
     ASSERT_EQ(::write(descriptor, contents.constData(), size_t(contents.size())), contents.size());
@@ -26,8 +25,7 @@ void writeFile(const QByteArray& path, const QByteArray& contents)
 
 } // namespace
 
-TEST(HiddenFlagTest, TheListsBytesNameOneItemALineWhateverTheLineEnding)
-{
+TEST(HiddenFlagTest, TheListsBytesNameOneItemALineWhateverTheLineEnding) {
     const struct {
         QByteArray bytes;
         QList<QByteArray> names;
@@ -44,8 +42,7 @@ TEST(HiddenFlagTest, TheListsBytesNameOneItemALineWhateverTheLineEnding)
         EXPECT_EQ(HiddenFlag::parseList(entry.bytes), entry.names) << entry.bytes.toPercentEncoding().constData();
 }
 
-TEST(HiddenFlagTest, AListWrittenWithCrLfHidesItsItemsAndKeepsItsOtherLines)
-{
+TEST(HiddenFlagTest, AListWrittenWithCrLfHidesItsItemsAndKeepsItsOtherLines) {
     const QByteArray folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("hidden-crlf")));
     writeFile(folder + "/.hidden", "shown later\r\nkept\r\n");
 
@@ -57,8 +54,7 @@ TEST(HiddenFlagTest, AListWrittenWithCrLfHidesItsItemsAndKeepsItsOtherLines)
     EXPECT_EQ(HiddenFlag::listedNames(folder), QList<QByteArray>{"kept"});
 }
 
-TEST(HiddenFlagTest, AReplacedListKeepsTheModeOfTheListThatWasRead)
-{
+TEST(HiddenFlagTest, AReplacedListKeepsTheModeOfTheListThatWasRead) {
     const QByteArray folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("hidden-mode")));
     const struct {
         unsigned before;
@@ -80,8 +76,7 @@ TEST(HiddenFlagTest, AReplacedListKeepsTheModeOfTheListThatWasRead)
 }
 
 // Anyone may plant a ".hidden" in a shared folder such as /tmp: none of these may stall the window reading it.
-TEST(HiddenFlagTest, AListThatIsAFifoALinkOrHugeIsNeitherWaitedOnNorReadNorReplaced)
-{
+TEST(HiddenFlagTest, AListThatIsAFifoALinkOrHugeIsNeitherWaitedOnNorReadNorReplaced) {
     const QByteArray root = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("hidden-planted")));
     const QByteArray fifo = root + "/fifo";
     const QByteArray zero = root + "/zero";

@@ -295,7 +295,8 @@ TEST(ItemOperationsTest, AFailedCopyRemovesTheReadOnlyFoldersItMade) {
         for (const DirectoryEntry& entry : std::get<QList<DirectoryEntry>>(listing)) {
             order << QString::fromUtf8(entry.name);
         }
-        if (order.indexOf(QStringLiteral("readonly")) < order.indexOf(QString::fromUtf8(PathBytes::nameOf(unreadable)))) {
+        if (order.indexOf(QStringLiteral("readonly")) <
+            order.indexOf(QString::fromUtf8(PathBytes::nameOf(unreadable)))) {
             break;
         }
         ASSERT_LT(attempt, 100);
@@ -384,8 +385,7 @@ TEST(ItemOperationsTest, AFileCopyRacingAFileAnotherProgramMakesNeverTouchesThat
         std::thread other([&] {
             while (!start) {
             }
-            const int descriptor =
-                ::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const int descriptor = ::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (descriptor >= 0) {
                 theirs = true;
                 EXPECT_EQ(::write(descriptor, "theirs", 6), 6);
@@ -440,7 +440,8 @@ TEST(ItemOperationsTest, AMoveAcrossFileSystemsRacingAnItemAddedToItsSourceLoses
         other.join();
         const bool stayed = exists(source + "/added");
         ASSERT_TRUE(!made || stayed || exists(target + "/added")) << "round " << round << ": the added item was lost";
-        ASSERT_TRUE(failure || !exists(source) || !leftBehind.isEmpty()) << "round " << round << ": what stayed was not told";
+        ASSERT_TRUE(failure || !exists(source) || !leftBehind.isEmpty())
+            << "round " << round << ": what stayed was not told";
         ASSERT_TRUE(failure || exists(target)) << "round " << round;
     }
     EXPECT_FALSE(ItemOperations::removeTree(elsewhere));
@@ -460,12 +461,9 @@ TEST(ItemOperationsTest, ACopyKeepsSetIdBitsOnlyWithTheOwnerAndGroupAndMasksWhat
         mode_t copied;
     };
     const Case cases[] = {
-        {"own-program", 0, 06755, 06755},
-        {"own-shared", 0, 0666, 0666},
-        {"their-program", nobody, 06755, 0750},
-        {"their-set-group-id", nobody, 02775, 0750},
-        {"their-shared", nobody, 0666, 0640},
-        {"their-sticky-folder", nobody, 01777, 01750},
+        {"own-program", 0, 06755, 06755},       {"own-shared", 0, 0666, 0666},
+        {"their-program", nobody, 06755, 0750}, {"their-set-group-id", nobody, 02775, 0750},
+        {"their-shared", nobody, 0666, 0640},   {"their-sticky-folder", nobody, 01777, 01750},
     };
     for (const Case& each : cases) {
         const QByteArray path = here + '/' + each.name;

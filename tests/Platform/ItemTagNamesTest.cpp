@@ -56,8 +56,10 @@ TEST(ItemTagNamesTest, KeepsOnlyTheNamesOfAFinderTagList) {
 
     // A string holding a NUL (the C API cannot make one) must not abort: libplist asserts on it unless read by
     // its pointer; the library ends the text at the NUL.
-    EXPECT_EQ(ItemTagNames::fromFinderTags(QByteArray::fromHex("62706c6973743030a201025752656400580a3654426c7565080b130000000000000101000000000000000300000000000000000000000000000018")),
-              QStringList({"Red", "Blue"}));
+    EXPECT_EQ(
+        ItemTagNames::fromFinderTags(QByteArray::fromHex("62706c6973743030a201025752656400580a3654426c7565080b130000000"
+                                                         "000000101000000000000000300000000000000000000000000000018")),
+        QStringList({"Red", "Blue"}));
 
     plist_t mixed = plist_new_array();
     plist_array_append_item(mixed, plist_new_uint(7));
@@ -68,7 +70,8 @@ TEST(ItemTagNamesTest, KeepsOnlyTheNamesOfAFinderTagList) {
 TEST(ItemTagNamesTest, RejectsWhatIsNotAFinderTagList) {
     const QByteArray truncated = tagList({"Red\n6"}).chopped(5);
     const QByteArray notAnArray = binaryPropertyList(plist_new_string("Red\n6"));
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("bplist00"), QByteArray("Red,Blue"), truncated, notAnArray}) {
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("bplist00"), QByteArray("Red,Blue"), truncated, notAnArray}) {
         EXPECT_EQ(ItemTagNames::fromFinderTags(bytes), std::nullopt) << bytes.toHex().constData();
     }
 }
@@ -86,8 +89,8 @@ TEST(ItemTagNamesTest, ReadsTheUnionOfBothAttributes) {
 
 TEST(ItemTagNamesTest, FallsBackToTheSidecarOnlyWhenTheItemHasNoFinderTags) {
     const QString folder = testing::TestEnvironment::makeScratchFolder(QStringLiteral("tags-sidecar"));
-    const QByteArray sidecar = testing::appleDoubleBytes(
-        {}, {{"com.apple.metadata:_kMDItemUserTags", tagList({"Orange\n7", "Draft"})}});
+    const QByteArray sidecar =
+        testing::appleDoubleBytes({}, {{"com.apple.metadata:_kMDItemUserTags", tagList({"Orange\n7", "Draft"})}});
     const QByteArray copied = makeFile(folder, "copied.pdf");
     makeFile(folder, "._copied.pdf", sidecar);
     setAttribute(copied, ItemTagNames::xdgTagsAttribute, "Draft,linux");

@@ -25,12 +25,12 @@ KeyboardSnapshot holdingKeyCodes(const std::map<int, unsigned long>& keysymByKey
 
 TEST(KeyboardSnapshot, VirtualKeyCodesNameThePhysicalKeysOfAUsKeyboard) {
     // X key codes of the evdev rules every current X server uses.
-    EXPECT_EQ(KeyboardSnapshot::xKeyCode(0), 38);   // A
-    EXPECT_EQ(KeyboardSnapshot::xKeyCode(15), 27);  // R
-    EXPECT_EQ(KeyboardSnapshot::xKeyCode(34), 31);  // I
-    EXPECT_EQ(KeyboardSnapshot::xKeyCode(37), 46);  // L
-    EXPECT_EQ(KeyboardSnapshot::xKeyCode(49), 65);  // space
-    EXPECT_EQ(KeyboardSnapshot::xKeyCode(55), 37);  // command on the left Ctrl
+    EXPECT_EQ(KeyboardSnapshot::xKeyCode(0), 38);    // A
+    EXPECT_EQ(KeyboardSnapshot::xKeyCode(15), 27);   // R
+    EXPECT_EQ(KeyboardSnapshot::xKeyCode(34), 31);   // I
+    EXPECT_EQ(KeyboardSnapshot::xKeyCode(37), 46);   // L
+    EXPECT_EQ(KeyboardSnapshot::xKeyCode(49), 65);   // space
+    EXPECT_EQ(KeyboardSnapshot::xKeyCode(55), 37);   // command on the left Ctrl
     EXPECT_EQ(KeyboardSnapshot::xKeyCode(126), 111); // up arrow
     EXPECT_EQ(KeyboardSnapshot::xKeyCode(127), std::nullopt);
     EXPECT_EQ(KeyboardSnapshot::xKeyCode(128), std::nullopt);
@@ -87,6 +87,7 @@ TEST(KeyState, WithoutADisplayNoKeyIsHeldAndTheReasonSaysSo) {
         qputenv("DISPLAY", display);
     }
     EXPECT_FALSE(snapshot.isReadable());
-    EXPECT_TRUE(snapshot.unreadableReason().contains(QStringLiteral("display"))) << snapshot.unreadableReason().toStdString();
+    EXPECT_TRUE(snapshot.unreadableReason().contains(QStringLiteral("display")))
+        << snapshot.unreadableReason().toStdString();
     EXPECT_FALSE(snapshot.isKeyDown(15));
 }

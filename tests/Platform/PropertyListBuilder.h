@@ -62,8 +62,9 @@ inline QByteArray nestedBinaryArrays(int depth) {
 }
 
 inline QByteArray nestedXmlArrays(int depth) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + QByteArray("<array>").repeated(depth) +
-           "<string>deep</string>" + QByteArray("</array>").repeated(depth) + "</plist>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" +
+           QByteArray("<array>").repeated(depth) + "<string>deep</string>" + QByteArray("</array>").repeated(depth) +
+           "</plist>";
 }
 
 } // namespace tarrowin::testing

@@ -56,7 +56,8 @@ TEST(PropertyListShapeTest, CommentsAreOneTextOfAtMost64KB) {
         std::optional<QString> text;
     } cases[] = {
         {"binary text", binaryPropertyList(plist_new_string("A note")), QStringLiteral("A note")},
-        {"binary UTF-16 text", PropertyListText::encodeBinary(QStringLiteral("caf\u00e9 \u2713")).value_or(QByteArray()),
+        {"binary UTF-16 text",
+         PropertyListText::encodeBinary(QStringLiteral("caf\u00e9 \u2713")).value_or(QByteArray()),
          QStringLiteral("caf\u00e9 \u2713")},
         {"binary text near the bound", PropertyListText::encodeBinary(longest).value_or(QByteArray()), longest},
         {"binary text past the bound",
@@ -68,7 +69,8 @@ TEST(PropertyListShapeTest, CommentsAreOneTextOfAtMost64KB) {
         {"XML array of a text", xmlText("<array><string>A</string></array>"), std::nullopt},
         {"XML two texts", xmlText("<string>A</string><string>B</string>"), std::nullopt},
         {"XML dictionary", xmlText("<dict><key>k</key><string>A</string></dict>"), std::nullopt},
-        {"XML entity declaration", "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaa\">]><plist><string>&a;</string></plist>",
+        {"XML entity declaration",
+         "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaa\">]><plist><string>&a;</string></plist>",
          std::nullopt},
         {"binary array", tagList({"Red\n6"}), std::nullopt},
         {"binary, trailer pointing outside", binaryPropertyList(plist_new_string("A note")).chopped(1) + '\x7f',

@@ -30,20 +30,21 @@ TEST_P(StandardFoldersTest, EachPlaceMapsToItsLinuxFolders) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, StandardFoldersTest,
-    ::testing::Values(
-        PlaceCase{"applicationData", Place::ApplicationData, {"~/.local/share", "/usr/share"}},
-        PlaceCase{"caches", Place::Caches, {"~/.cache", "/var/cache"}},
-        PlaceCase{"contextualMenuItems",
-                  Place::ContextualMenuItems,
-                  {"~/.local/share/file-manager/actions", "~/.local/share/nautilus/scripts",
-                   "~/.local/share/nemo/actions", "~/.local/share/nemo/scripts", "~/.config/caja/scripts",
-                   "~/.local/share/kio/servicemenus", "/usr/share/file-manager/actions", "/usr/share/nemo/actions",
-                   "/usr/share/kio/servicemenus"}},
-        PlaceCase{"fonts", Place::Fonts, {"~/.local/share/fonts", "~/.fonts", "/usr/local/share/fonts", "/usr/share/fonts"}},
-        PlaceCase{"library", Place::Library, {"~/.local", "/usr/local", "/usr"}},
-        PlaceCase{"logs", Place::Logs, {"~/.local/state", "/var/log"}},
-        PlaceCase{"preferences", Place::Preferences, {"~/.config", "/etc/xdg"}},
-        PlaceCase{"crashReports", Place::CrashReports, {"/var/crash", "/var/lib/systemd/coredump"}}),
+    ::testing::Values(PlaceCase{"applicationData", Place::ApplicationData, {"~/.local/share", "/usr/share"}},
+                      PlaceCase{"caches", Place::Caches, {"~/.cache", "/var/cache"}},
+                      PlaceCase{"contextualMenuItems",
+                                Place::ContextualMenuItems,
+                                {"~/.local/share/file-manager/actions", "~/.local/share/nautilus/scripts",
+                                 "~/.local/share/nemo/actions", "~/.local/share/nemo/scripts", "~/.config/caja/scripts",
+                                 "~/.local/share/kio/servicemenus", "/usr/share/file-manager/actions",
+                                 "/usr/share/nemo/actions", "/usr/share/kio/servicemenus"}},
+                      PlaceCase{"fonts",
+                                Place::Fonts,
+                                {"~/.local/share/fonts", "~/.fonts", "/usr/local/share/fonts", "/usr/share/fonts"}},
+                      PlaceCase{"library", Place::Library, {"~/.local", "/usr/local", "/usr"}},
+                      PlaceCase{"logs", Place::Logs, {"~/.local/state", "/var/log"}},
+                      PlaceCase{"preferences", Place::Preferences, {"~/.config", "/etc/xdg"}},
+                      PlaceCase{"crashReports", Place::CrashReports, {"/var/crash", "/var/lib/systemd/coredump"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(StandardFoldersSessionTest, TheUsersPlacesFollowTheSessionAndIgnoreRelativeValues) {

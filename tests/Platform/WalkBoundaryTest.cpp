@@ -13,8 +13,7 @@ using tarrowin::testing::TestEnvironment;
 
 namespace {
 
-struct stat statusOf(const char* path)
-{
+struct stat statusOf(const char* path) {
     struct stat status {};
     EXPECT_EQ(::lstat(path, &status), 0) << path;
     return status;
@@ -22,8 +21,7 @@ struct stat statusOf(const char* path)
 
 } // namespace
 
-TEST(WalkBoundaryTest, EachFolderOnceAndNeverOntoPseudoFileSystems)
-{
+TEST(WalkBoundaryTest, EachFolderOnceAndNeverOntoPseudoFileSystems) {
     const QByteArray start = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("walk")));
     const QByteArray inner = start + "/inner";
     ASSERT_EQ(::mkdir(inner.constData(), 0755), 0);
@@ -39,8 +37,7 @@ TEST(WalkBoundaryTest, EachFolderOnceAndNeverOntoPseudoFileSystems)
     EXPECT_TRUE(chosen.mayEnter(statusOf("/proc/self/fdinfo")));
 }
 
-TEST(WalkBoundaryTest, AFolderThatCannotBeWalkedHasNoTotalAndAnEmptyOneTotalsZero)
-{
+TEST(WalkBoundaryTest, AFolderThatCannotBeWalkedHasNoTotalAndAnEmptyOneTotalsZero) {
     EXPECT_EQ(FolderWalk::totalSize("/no/such/folder"), std::nullopt);
     const QByteArray start = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("walk")));
     EXPECT_EQ(FolderWalk::totalSize(start), 0);

@@ -10,8 +10,7 @@ using namespace tarrowin;
 
 // Many pieces of work one after another, of every size around the range size: each index is done exactly once
 // and all of it before the call returns, also when a worker wakes only after the next piece has begun.
-TEST(WorkerGroupTest, EachIndexOnceAndAllBeforeTheCallReturns)
-{
+TEST(WorkerGroupTest, EachIndexOnceAndAllBeforeTheCallReturns) {
     WorkerGroup group(3);
     for (size_t count : {0, 1, 7, 8, 9, 64, 65, 1000, 3, 4096, 0, 31}) {
         for (int round = 0; round < 20; ++round) {
@@ -28,8 +27,7 @@ TEST(WorkerGroupTest, EachIndexOnceAndAllBeforeTheCallReturns)
     }
 }
 
-TEST(WorkerGroupTest, WithoutWorkersTheCallingThreadDoesItAll)
-{
+TEST(WorkerGroupTest, WithoutWorkersTheCallingThreadDoesItAll) {
     WorkerGroup group(0);
     std::vector<int> done(100);
     const auto caller = std::this_thread::get_id();

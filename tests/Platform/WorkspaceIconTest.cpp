@@ -23,8 +23,7 @@ QImage drawn(const QIcon& icon) { return icon.pixmap(32, 32).toImage(); }
 
 // Lists, Info windows and the rename preview show every item with an icon, also one whose name is not UTF-8
 // and so has no text form that reaches it.
-TEST(WorkspaceIconTest, AnItemWhoseNameIsNotUtf8GetsTheIconOfItsKind)
-{
+TEST(WorkspaceIconTest, AnItemWhoseNameIsNotUtf8GetsTheIconOfItsKind) {
     const QByteArray folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("icons")));
     const QByteArray file = folder + "/caf\xe9.txt";
     const QByteArray subfolder = folder + "/dossier \xff";
@@ -46,8 +45,7 @@ TEST(WorkspaceIconTest, AnItemWhoseNameIsNotUtf8GetsTheIconOfItsKind)
 
 // Rows, details and Info windows tell the kinds apart by their icons, also where no desktop's platform theme
 // draws them: the icon theme gives each MIME type's icon.
-TEST(WorkspaceIconTest, ItemsOfDifferentKindsGetTheirKindsIconsFromTheIconTheme)
-{
+TEST(WorkspaceIconTest, ItemsOfDifferentKindsGetTheirKindsIconsFromTheIconTheme) {
     const QByteArray folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("kinds")));
     for (const char* name : {"/notes.txt", "/photo.png", "/song.mp3", "/blob.unknownkind"}) {
         const int descriptor = ::open((folder + name).constData(), O_CREAT | O_WRONLY, 0644);

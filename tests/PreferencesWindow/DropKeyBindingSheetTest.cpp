@@ -61,8 +61,8 @@ protected:
             if (const auto* press = std::get_if<Press>(&step)) {
                 QTest::simulateEvent(target(), true, press->key, press->before, QString::fromUtf8(press->text), false);
             } else if (const auto* release = std::get_if<Release>(&step)) {
-                QTest::simulateEvent(target(), false, release->key, release->before,
-                                     QString::fromUtf8(release->text), false);
+                QTest::simulateEvent(target(), false, release->key, release->before, QString::fromUtf8(release->text),
+                                     false);
             } else if (const auto* wait = std::get_if<Wait>(&step)) {
                 letEventsRun(wait->milliseconds);
             } else if (sheet) {
@@ -96,7 +96,8 @@ TEST_F(DropKeyBindingSheetTest, ShowsTheHeldKeysAndHandsBackWhatWasShown) {
         DropKeys saved;
     };
     const Case cases[] = {
-        {"A then B", {Press{Qt::Key_A, {}, "a"}, Release{Qt::Key_A}, Press{Qt::Key_B, {}, "b"}, Shows{"B"}},
+        {"A then B",
+         {Press{Qt::Key_A, {}, "a"}, Release{Qt::Key_A}, Press{Qt::Key_B, {}, "b"}, Shows{"B"}},
          keys("B", ModifierKeys::none)},
         {"command held with K, then let go",
          {Press{Qt::Key_Control}, Shows{"⌘"}, Press{Qt::Key_K, ctrl, "\x0b"}, Shows{"⌘ K"}, Release{Qt::Key_K, ctrl},
@@ -111,10 +112,13 @@ TEST_F(DropKeyBindingSheetTest, ShowsTheHeldKeysAndHandsBackWhatWasShown) {
          {Press{Qt::Key_A, {}, "a"}, Press{Qt::Key_Alt}, Press{Qt::Key_Minus, alt, "-"}, Shows{"⌥"}},
          keys(nullptr, ModifierKeys::option)},
         {"Return and an arrow are taken and show nothing",
-         {Press{Qt::Key_Return, {}, "\r"}, Shows{""}, Press{Qt::Key_Left}, Shows{""}}, keys(nullptr, ModifierKeys::none)},
+         {Press{Qt::Key_Return, {}, "\r"}, Shows{""}, Press{Qt::Key_Left}, Shows{""}},
+         keys(nullptr, ModifierKeys::none)},
         {"option with E shows the letter without the option",
-         {Press{Qt::Key_Alt}, Press{Qt::Key_E, alt, "\xc3\xa9"}, Shows{"⌥ E"}}, keys("E", ModifierKeys::option)},
-        {"control is the Super key", {Press{Qt::Key_Super_L}, Press{Qt::Key_R, meta, "r"}, Shows{"⌃ R"}},
+         {Press{Qt::Key_Alt}, Press{Qt::Key_E, alt, "\xc3\xa9"}, Shows{"⌥ E"}},
+         keys("E", ModifierKeys::option)},
+        {"control is the Super key",
+         {Press{Qt::Key_Super_L}, Press{Qt::Key_R, meta, "r"}, Shows{"⌃ R"}},
          keys("R", ModifierKeys::control)},
         {"a modifier pressed during the pause cancels the release",
          {Press{Qt::Key_Control}, Press{Qt::Key_Shift, ctrl}, Release{Qt::Key_Shift, ctrl | shift},
@@ -200,10 +204,8 @@ TEST_F(DropKeyBindingSheetTest, TabReachesTheButtonsAndReturnOrSpaceOnOnePresses
         bool saved;
     };
     const Case cases[] = {
-        {"Return on Save", 2, Qt::Key_Return, "\r", true},
-        {"Space on Save", 2, Qt::Key_Space, " ", true},
-        {"Enter on Save", 2, Qt::Key_Enter, "\r", true},
-        {"Return on Cancel", 1, Qt::Key_Return, "\r", false},
+        {"Return on Save", 2, Qt::Key_Return, "\r", true}, {"Space on Save", 2, Qt::Key_Space, " ", true},
+        {"Enter on Save", 2, Qt::Key_Enter, "\r", true},   {"Return on Cancel", 1, Qt::Key_Return, "\r", false},
         {"Space on Cancel", 1, Qt::Key_Space, " ", false},
     };
     for (const auto& entry : cases) {

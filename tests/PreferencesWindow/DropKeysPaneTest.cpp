@@ -113,7 +113,8 @@ TEST(DropKeyFormatter, ShowsTheModifierGlyphsInTheirOrderThenTheCharacters) {
     };
     for (const auto& entry : cases) {
         const auto text = DropKeyFormatter::string(entry.value);
-        EXPECT_EQ(text, entry.text) << (entry.value ? entry.value->description() : QStringLiteral("no binding")).toStdString();
+        EXPECT_EQ(text, entry.text)
+            << (entry.value ? entry.value->description() : QStringLiteral("no binding")).toStdString();
         if (text) {
             EXPECT_FALSE(text->isNull()) << "a binding gives text, empty or not";
         }
@@ -132,12 +133,18 @@ TEST_F(DropKeysPaneTest, LoadsTheStoredBindingsPairByPairAndTheBuiltInOnesForThe
         {"nothing stored", std::nullopt, asMade, false},
         {"an empty array", "[]", asMade, false},
         {"one binding", R"(["copy",{"characters":"K","modifiers":1}])", {"I", "L", "R", "M", "⌘ K"}, false},
-        {"a pair for group", R"(["group",{"characters":"G"},"list",{"characters":"X","modifiers":2}])",
-         {"I", "⌥ X", "R", "M", "C"}, false},
-        {"a name that is no action", R"(["zoom",{"characters":"Z"},"move",{"characters":"Q","modifiers":0}])",
-         {"I", "L", "R", "Q", "C"}, true},
-        {"a number out of range", R"(["move",{"modifiers":1e300},"info",{"characters":"J"}])",
-         {"J", "L", "R", "M", "C"}, true},
+        {"a pair for group",
+         R"(["group",{"characters":"G"},"list",{"characters":"X","modifiers":2}])",
+         {"I", "⌥ X", "R", "M", "C"},
+         false},
+        {"a name that is no action",
+         R"(["zoom",{"characters":"Z"},"move",{"characters":"Q","modifiers":0}])",
+         {"I", "L", "R", "Q", "C"},
+         true},
+        {"a number out of range",
+         R"(["move",{"modifiers":1e300},"info",{"characters":"J"}])",
+         {"J", "L", "R", "M", "C"},
+         true},
         {"a name without keys", R"(["rename",{"characters":"N"},"list"])", {"I", "L", "N", "M", "C"}, true},
         {"not JSON", "dropkeys", asMade, true},
         {"not an array", R"({"copy":{"characters":"K"}})", asMade, true},
@@ -175,19 +182,36 @@ TEST_F(DropKeysPaneTest, SavesTheBindingsThatDifferAndTheSettingsTheDropLaunchRe
     const Case cases[] = {
         {"the fields as made", {}, false, {}, {}},
         {"Use Defaults", {{DropAction::copy, keys("K", 1)}}, true, {}, {}},
-        {"the built-in letters", {{DropAction::info, keys("I", std::nullopt)}, {DropAction::move, keys("M", std::nullopt)}},
-         false, {}, {}},
-        {"I captured without modifiers", {{DropAction::info, keys("I", 0)}}, false, {{"info", keys("I", 0)}},
+        {"the built-in letters",
+         {{DropAction::info, keys("I", std::nullopt)}, {DropAction::move, keys("M", std::nullopt)}},
+         false,
+         {},
+         {}},
+        {"I captured without modifiers",
+         {{DropAction::info, keys("I", 0)}},
+         false,
+         {{"info", keys("I", 0)}},
          {{"{0}i", "info"}}},
-        {"command and K for Copy", {{DropAction::copy, keys("K", 1)}}, false, {{"copy", keys("K", 1)}},
+        {"command and K for Copy",
+         {{DropAction::copy, keys("K", 1)}},
+         false,
+         {{"copy", keys("K", 1)}},
          {{"{1}k", "copy"}}},
         {"option and X for Move, control alone for List",
-         {{DropAction::move, keys("X", 2)}, {DropAction::list, keys(nullptr, 8)}}, false,
-         {{"list", keys(nullptr, 8)}, {"move", keys("X", 2)}}, {{"{2}x", "move"}, {"{8}", "list"}}},
-        {"the space bar for Rename", {{DropAction::rename, keys(" ", 0)}}, false, {{"rename", keys(" ", 0)}},
+         {{DropAction::move, keys("X", 2)}, {DropAction::list, keys(nullptr, 8)}},
+         false,
+         {{"list", keys(nullptr, 8)}, {"move", keys("X", 2)}},
+         {{"{2}x", "move"}, {"{8}", "list"}}},
+        {"the space bar for Rename",
+         {{DropAction::rename, keys(" ", 0)}},
+         false,
+         {{"rename", keys(" ", 0)}},
          {{"{0} ", "rename"}}},
-        {"one combination for two actions", {{DropAction::copy, keys("Z", 4)}, {DropAction::move, keys("Z", 4)}},
-         false, {{"copy", keys("Z", 4)}, {"move", keys("Z", 4)}}, {{"{4}z", "copy"}}},
+        {"one combination for two actions",
+         {{DropAction::copy, keys("Z", 4)}, {DropAction::move, keys("Z", 4)}},
+         false,
+         {{"copy", keys("Z", 4)}, {"move", keys("Z", 4)}},
+         {{"{4}z", "copy"}}},
     };
     for (const auto& entry : cases) {
         QFile::remove(settingsFile);
@@ -207,9 +231,8 @@ TEST_F(DropKeysPaneTest, SavesTheBindingsThatDifferAndTheSettingsTheDropLaunchRe
         EXPECT_EQ(launchBindings(), entry.launch) << entry.what;
 
         auto* reopened = openWindow();
-        EXPECT_EQ(PreferencesControls(reopened).moveBinding->text(), entry.useDefaults || entry.stored.empty()
-                                                          ? QStringLiteral("M")
-                                                          : ui.moveBinding->text())
+        EXPECT_EQ(PreferencesControls(reopened).moveBinding->text(),
+                  entry.useDefaults || entry.stored.empty() ? QStringLiteral("M") : ui.moveBinding->text())
             << entry.what;
         reopened->close();
     }

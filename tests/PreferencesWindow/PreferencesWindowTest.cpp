@@ -36,7 +36,7 @@ TEST_F(PreferencesWindowTest, TheGeneralPaneShowsTheStoredActionsAndWhatItCannot
         bool warned;
     };
     const Case cases[] = {
-        {nullptr, nullptr, 0, 0, false}, {"none", "info", 0, 0, false}, {"newList", "list", 2, 1, false},
+        {nullptr, nullptr, 0, 0, false}, {"none", "info", 0, 0, false},  {"newList", "list", 2, 1, false},
         {"find", "rename", 3, 3, false}, {"later", "zoom", 0, 0, false}, {"newlist", "copy", 0, 0, true},
         {"find", "ask", 3, 0, true},
     };
@@ -90,12 +90,36 @@ TEST_F(PreferencesWindowTest, SaveStoresTheEditsOfEveryPaneWhicheverShowsThenClo
         QStringList logged;
     };
     const Case cases[] = {
-        {"general", 2, 3, true, false, "newList", "rename", true, "{2}x",
+        {"general",
+         2,
+         3,
+         true,
+         false,
+         "newList",
+         "rename",
+         true,
+         "{2}x",
          {"saving startup action: newList", "saving drop action: rename", "saving debug logs setting: true"}},
-        {"advanced", 3, 1, false, false, "find", "list", false, "{2}x",
+        {"advanced",
+         3,
+         1,
+         false,
+         false,
+         "find",
+         "list",
+         false,
+         "{2}x",
          {"saving startup action: find", "saving drop action: list", "saving debug logs setting: false"}},
         {"dropkeys", 3, 1, true, false, "find", "list", true, "{2}x", {"saving startup action: find"}},
-        {"general", 3, 1, true, true, "none", "info", true, "{2}x",
+        {"general",
+         3,
+         1,
+         true,
+         true,
+         "none",
+         "info",
+         true,
+         "{2}x",
          {"saving startup action: none", "saving drop action: info", "saving debug logs setting: true"}},
         {"advanced", 2, 3, true, true, "newList", "rename", false, "{2}x", {"saving debug logs setting: false"}},
         {"dropkeys", 2, 3, true, true, "newList", "rename", true, QString(), {"saving drop action: rename"}},

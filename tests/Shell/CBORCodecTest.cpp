@@ -21,8 +21,8 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 
     QVariant toSettingValue() const {
-        return QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("uses"), uses},
-                           {QStringLiteral("pinned"), pinned}};
+        return QVariantMap{
+            {QStringLiteral("text"), text}, {QStringLiteral("uses"), uses}, {QStringLiteral("pinned"), pinned}};
     }
     static std::optional<Entry> fromSettingValue(const QVariant& tree) {
         if (tree.typeId() != QMetaType::QVariantMap) {
@@ -42,9 +42,8 @@ struct Entry {
 } // namespace
 
 TEST(CBORCodec, AListOfRecordsRoundTrips) {
-    const std::vector<Entry> entries{{QStringLiteral("report"), 3, true},
-                                     {QStringLiteral("naïve 名前"), -1, false},
-                                     {QString(), 0, false}};
+    const std::vector<Entry> entries{
+        {QStringLiteral("report"), 3, true}, {QStringLiteral("naïve 名前"), -1, false}, {QString(), 0, false}};
     const auto encoded = CBORCodec::shared()->encode(entries);
     ASSERT_TRUE(encoded);
     EXPECT_EQ(QCborValue::fromCbor(encoded.value()).toArray().size(), 3) << "the bytes are CBOR";

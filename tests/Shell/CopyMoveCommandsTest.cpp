@@ -104,7 +104,8 @@ TEST_F(CopyMoveCommandsTest, CopyNeverReplacesAndNeverCopiesAFolderIntoItself) {
     const Path folderPath = pathTo(folder);
 
     runInto(GlobalCommands::copy(), {sameName}, target);
-    ASSERT_TRUE(eventually([&] { return log.contains(QStringLiteral("failed to copy file. source=") + sameName.description()); }));
+    ASSERT_TRUE(eventually(
+        [&] { return log.contains(QStringLiteral("failed to copy file. source=") + sameName.description()); }));
     runInto(GlobalCommands::copy(), {folderPath}, folder + QStringLiteral("/inside"));
     ASSERT_TRUE(eventually([&] { return log.contains(QStringLiteral("failed to copy file. source=") + folder); }));
 

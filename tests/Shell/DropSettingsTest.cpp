@@ -35,9 +35,9 @@ constexpr int keyOption = 58;
 
 // A keyboard holding the given keys, with a US layout's keysyms.
 KeyboardSnapshot holding(const std::vector<int>& virtualKeys) {
-    const std::map<int, unsigned long> keysyms{{keyI, XK_i}, {keyL, XK_l}, {keyR, XK_r},
-                                               {keyCommand, XK_Control_L}, {keyShift, XK_Shift_L},
-                                               {keyOption, XK_Alt_L}};
+    const std::map<int, unsigned long> keysyms{{keyI, XK_i},           {keyL, XK_l},
+                                               {keyR, XK_r},           {keyCommand, XK_Control_L},
+                                               {keyShift, XK_Shift_L}, {keyOption, XK_Alt_L}};
     std::vector<std::pair<int, unsigned long>> keys;
     for (const int key : virtualKeys) {
         keys.emplace_back(key, keysyms.at(key));
@@ -66,12 +66,21 @@ TEST(DropLaunch, ChoosesTheBindingThenTheBuiltInKeyThenTheSettingThenInfo) {
         {"Shift and L: no built-in key", {keyShift, keyL}, std::nullopt, QStringLiteral("rename"), DropAction::rename},
         {"L and R together", {keyL, keyR}, std::nullopt, QStringLiteral("copy"), DropAction::copy},
         {"Command alone", {keyCommand}, std::nullopt, QStringLiteral("list"), DropAction::ask},
-        {"a binding for no keys", {}, std::pair{QStringLiteral("{0}"), QStringLiteral("list")},
-         QStringLiteral("rename"), DropAction::list},
-        {"a binding naming no action skips the built-in key", {keyI},
-         std::pair{QStringLiteral("{0}i"), QStringLiteral("nothing")}, QStringLiteral("move"), DropAction::move},
-        {"a binding for Option and R", {keyOption, keyR}, std::pair{QStringLiteral("{2}r"), QStringLiteral("copy")},
-         std::nullopt, DropAction::copy},
+        {"a binding for no keys",
+         {},
+         std::pair{QStringLiteral("{0}"), QStringLiteral("list")},
+         QStringLiteral("rename"),
+         DropAction::list},
+        {"a binding naming no action skips the built-in key",
+         {keyI},
+         std::pair{QStringLiteral("{0}i"), QStringLiteral("nothing")},
+         QStringLiteral("move"),
+         DropAction::move},
+        {"a binding for Option and R",
+         {keyOption, keyR},
+         std::pair{QStringLiteral("{2}r"), QStringLiteral("copy")},
+         std::nullopt,
+         DropAction::copy},
         {"Option and R without a binding", {keyOption, keyR}, std::nullopt, std::nullopt, DropAction::info},
     };
     AppDelegate delegate;
@@ -90,8 +99,8 @@ TEST(DropLaunch, ChoosesTheBindingThenTheBuiltInKeyThenTheSettingThenInfo) {
         delegate.openFiles({QStringLiteral("/tmp/one"), QStringLiteral("/tmp/two")});
 
         ASSERT_TRUE(delegate.dropLaunch()) << testCase.what;
-        EXPECT_EQ(delegate.dropLaunch()->action, testCase.expected) << testCase.what << ": got "
-                                                                  << delegate.dropLaunch()->action.rawValue().toStdString();
+        EXPECT_EQ(delegate.dropLaunch()->action, testCase.expected)
+            << testCase.what << ": got " << delegate.dropLaunch()->action.rawValue().toStdString();
         ASSERT_EQ(delegate.dropLaunch()->paths.size(), 2u);
         EXPECT_EQ(delegate.dropLaunch()->paths[1].description(), QStringLiteral("/tmp/two"));
     }
@@ -153,7 +162,8 @@ TEST(ModifierKeys, TakesTheFourModifiersFromTheToolkitFlagsInTheirOwnBits) {
 
 TEST(ModifierKeys, IteratesOptionControlCommandShiftWhateverTheOrderOfInsertion) {
     ModifierKeys all;
-    for (const auto member : {ModifierKeys::shift, ModifierKeys::command, ModifierKeys::control, ModifierKeys::option}) {
+    for (const auto member :
+         {ModifierKeys::shift, ModifierKeys::command, ModifierKeys::control, ModifierKeys::option}) {
         all.insert(member);
     }
     std::vector<int> yielded;

@@ -38,7 +38,8 @@ class GlobalCommandsTest : public ::testing::Test {
 protected:
     FakeWindowServices windows;
     LogCapture log;
-    const Paths three{pathTo(QStringLiteral("/tmp/a")), pathTo(QStringLiteral("/tmp/b")), pathTo(QStringLiteral("/tmp/c"))};
+    const Paths three{pathTo(QStringLiteral("/tmp/a")), pathTo(QStringLiteral("/tmp/b")),
+                      pathTo(QStringLiteral("/tmp/c"))};
 };
 
 TEST_F(GlobalCommandsTest, FileInfoOpensOneInfoWindowHoldingAllThePaths) {
@@ -47,7 +48,8 @@ TEST_F(GlobalCommandsTest, FileInfoOpensOneInfoWindowHoldingAllThePaths) {
     ASSERT_TRUE(eventually([&] { return windows.infoWindows.size() == 1 && windows.infoWindows[0]->shown == 1; }));
     EXPECT_EQ(windows.infoWindows[0]->initialized, std::vector<Paths>{three});
     EXPECT_TRUE(log.contains(QStringLiteral("executing global command: file info. state=")));
-    EXPECT_TRUE(log.contains(QStringLiteral("showing info window. files=[/tmp/a, /tmp/b, /tmp/c]"))) << log.text().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("showing info window. files=[/tmp/a, /tmp/b, /tmp/c]")))
+        << log.text().toStdString();
     settle();
     EXPECT_EQ(windows.windowCount(), 1u);
 }
@@ -83,8 +85,8 @@ TEST_F(GlobalCommandsTest, AtAWindowsStoreAMissingListIsItsSelectionAsItComes) {
 
 TEST_F(GlobalCommandsTest, AtTheApplicationWideStoreOpenOnlyLogsAndTheCasesWithoutFallbackDoNothing) {
     const auto store = storeOf<StateWithoutSelection>();
-    for (const auto& command : {GlobalCommands::copy(), GlobalCommands::move(), GlobalCommands::reveal(),
-                                GlobalCommands::trash()}) {
+    for (const auto& command :
+         {GlobalCommands::copy(), GlobalCommands::move(), GlobalCommands::reveal(), GlobalCommands::trash()}) {
         store->run(command);
     }
     settle();
@@ -103,7 +105,8 @@ TEST_F(GlobalCommandsTest, OpenOpensEachSelectedItemWithItsDefaultApplication) {
     OpenedUrls opened;
     storeOf(StateWithSelection{{pathTo(QStringLiteral("/tmp/a b")), pathTo(QStringLiteral("/tmp/c"))}, {}, {}})
         ->run(GlobalCommands::open());
-    EXPECT_EQ(opened.urls, (QList<QUrl>{QUrl(QStringLiteral("file:///tmp/a%20b")), QUrl(QStringLiteral("file:///tmp/c"))}));
+    EXPECT_EQ(opened.urls,
+              (QList<QUrl>{QUrl(QStringLiteral("file:///tmp/a%20b")), QUrl(QStringLiteral("file:///tmp/c"))}));
 }
 
 TEST_F(GlobalCommandsTest, ListWithoutPathsOpensAnEmptyListWindowWithoutAddingItems) {
@@ -220,12 +223,14 @@ TEST_F(GlobalCommandsOnSessionBusTest, FinderInfoOpensThePropertiesOfEachItemInO
 
     storeOf<StateWithoutSelection>()->run(GlobalCommands::finderInfo(Paths{quoted, plain}));
 
-    const QString uriRoot = QStringLiteral("file://") + QString::fromLatin1(QFile::encodeName(root).toPercentEncoding("/"));
+    const QString uriRoot =
+        QStringLiteral("file://") + QString::fromLatin1(QFile::encodeName(root).toPercentEncoding("/"));
     EXPECT_EQ(FakeFileManagerLog::calls(),
               (QStringList{QStringLiteral("ShowItemProperties ") + uriRoot + QStringLiteral("/say%20%22hi%22"),
                            QStringLiteral("ShowItemProperties ") + uriRoot + QStringLiteral("/plain")}));
     EXPECT_TRUE(log.contains(QStringLiteral("script created successfully. path=[%1]").arg(quoted.description())));
-    EXPECT_TRUE(log.contains(QStringLiteral("AppleScript for finder info successful. path=[%1]").arg(quoted.description())));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("AppleScript for finder info successful. path=[%1]").arg(quoted.description())));
     EXPECT_FALSE(log.contains(QStringLiteral("failed")));
 }
 
@@ -238,13 +243,14 @@ TEST_F(GlobalCommandsOnSessionBusTest, FinderInfoOfANameThatIsNotUtf8AsksAboutTh
 
     storeOf<StateWithoutSelection>()->run(GlobalCommands::finderInfo(Paths{item}));
 
-    EXPECT_EQ(FakeFileManagerLog::calls(),
-              QStringList{QStringLiteral("ShowItemProperties file://") + QString::fromLatin1(latin1.toPercentEncoding("/"))});
+    EXPECT_EQ(FakeFileManagerLog::calls(), QStringList{QStringLiteral("ShowItemProperties file://") +
+                                                       QString::fromLatin1(latin1.toPercentEncoding("/"))});
     EXPECT_TRUE(FakeFileManagerLog::calls().value(0).endsWith(QStringLiteral("/caf%E9")));
 }
 
 TEST_F(GlobalCommandsOnSessionBusTest, RevealShowsTheSelectionAllAtOnce) {
-    const auto store = storeOf(StateWithSelection{{pathTo(QStringLiteral("/tmp/one")), pathTo(QStringLiteral("/tmp/two"))}, {}, {}});
+    const auto store =
+        storeOf(StateWithSelection{{pathTo(QStringLiteral("/tmp/one")), pathTo(QStringLiteral("/tmp/two"))}, {}, {}});
     store->run(GlobalCommands::reveal());
     EXPECT_EQ(FakeFileManagerLog::calls(), QStringList{QStringLiteral("ShowItems file:///tmp/one file:///tmp/two")});
 }

@@ -73,8 +73,8 @@ public:
         dialogItems = items;
         return std::make_unique<Dialog>(this, token());
     }
-    std::unique_ptr<RenameConfirmationHandle> makeRenameConfirmation(const Paths& items,
-                                                                     std::shared_ptr<const RenamingStrategy> rule) override {
+    std::unique_ptr<RenameConfirmationHandle>
+    makeRenameConfirmation(const Paths& items, std::shared_ptr<const RenamingStrategy> rule) override {
         confirmedItems = items;
         confirmedWith = std::move(rule);
         return std::make_unique<Confirmation>(this, token());
@@ -103,7 +103,8 @@ private:
 
     class Confirmation : public RenameConfirmationHandle {
     public:
-        Confirmation(FakeRenameWindows* owner, std::shared_ptr<int> token) : m_owner(owner), m_token(std::move(token)) {}
+        Confirmation(FakeRenameWindows* owner, std::shared_ptr<int> token)
+            : m_owner(owner), m_token(std::move(token)) {}
         void beginSheet(QWidget* parent, SheetCompletion completion) override {
             m_owner->confirmationSheet = {parent, std::move(completion)};
         }
@@ -246,8 +247,10 @@ TEST_F(RenameCommandTest, WithoutAParentTheDialogStandsAloneAndTheCommandAnnounc
 
 TEST(RenameCommandWithoutWindowsTest, TheCommandLogsThatTheDialogIsNotAvailable) {
     LogCapture log;
-    StateStore<StateWithoutSelection>::create({})->run(GlobalCommands::rename({pathTo(QStringLiteral("/tmp/a"))}, nullptr));
-    EXPECT_TRUE(eventually([&] { return log.contains(QStringLiteral("rename dialog is not available. items=[/tmp/a]")); }));
+    StateStore<StateWithoutSelection>::create({})->run(
+        GlobalCommands::rename({pathTo(QStringLiteral("/tmp/a"))}, nullptr));
+    EXPECT_TRUE(
+        eventually([&] { return log.contains(QStringLiteral("rename dialog is not available. items=[/tmp/a]")); }));
 }
 
 } // namespace

@@ -51,8 +51,8 @@ QString TestEnvironment::home() { return homeFolder(); }
 
 QString TestEnvironment::makeScratchFolder(const QString& name) {
     static std::atomic<int> counter{0};
-    const QString folder = QDir(scratchRoot())
-                               .filePath(QStringLiteral("%1-%2-%3").arg(name).arg(::getpid()).arg(counter++));
+    const QString folder =
+        QDir(scratchRoot()).filePath(QStringLiteral("%1-%2-%3").arg(name).arg(::getpid()).arg(counter++));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     return folder;

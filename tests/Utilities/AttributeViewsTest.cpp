@@ -14,8 +14,7 @@
 using namespace tarrowin;
 using AttributeViewsTest = tarrowin::testing::ItemFixture;
 
-TEST_F(AttributeViewsTest, AMissingItemHasNoViewsAndNoFacts)
-{
+TEST_F(AttributeViewsTest, AMissingItemHasNoViewsAndNoFacts) {
     const Path missing = path("missing");
     EXPECT_EQ(system.basicAttributes(missing), nullptr);
     EXPECT_EQ(system.posixAttributes(missing), nullptr);
@@ -27,8 +26,7 @@ TEST_F(AttributeViewsTest, AMissingItemHasNoViewsAndNoFacts)
     EXPECT_FALSE(Files::comment(missing).has_value());
 }
 
-TEST_F(AttributeViewsTest, LinksAreDescribedAsLinks)
-{
+TEST_F(AttributeViewsTest, LinksAreDescribedAsLinks) {
     makeFolder("target");
     write("target/inside", "1234");
     ASSERT_EQ(::symlink("nowhere", at("broken").constData()), 0);
@@ -52,8 +50,7 @@ TEST_F(AttributeViewsTest, LinksAreDescribedAsLinks)
     EXPECT_EQ(Files::countContents(Path(system, FileUrl::fromPathBytes(folder)), true), (Files::ContentCounts{2, 2}));
 }
 
-TEST_F(AttributeViewsTest, FolderTotalsAndCountsCoverEveryDepthOnce)
-{
+TEST_F(AttributeViewsTest, FolderTotalsAndCountsCoverEveryDepthOnce) {
     makeFolder("tree");
     write("tree/a", QByteArray(100, 'a'));
     write("tree/.hidden-b", QByteArray(200, 'b'));
@@ -74,8 +71,7 @@ TEST_F(AttributeViewsTest, FolderTotalsAndCountsCoverEveryDepthOnce)
     EXPECT_EQ(Files::type(path("tree/a")), FileType::regular);
 }
 
-TEST_F(AttributeViewsTest, AFolderTotalIsTheSumOfItsItemsTotalsResourceForksIncluded)
-{
+TEST_F(AttributeViewsTest, AFolderTotalIsTheSumOfItsItemsTotalsResourceForksIncluded) {
     makeFolder("forked");
     write("forked/document", QByteArray(100, 'd'));
     setAttribute("forked/document", "user.com.apple.ResourceFork", QByteArray(1000, 'r'));
@@ -88,8 +84,7 @@ TEST_F(AttributeViewsTest, AFolderTotalIsTheSumOfItsItemsTotalsResourceForksIncl
 }
 
 // Deeper than a path may be long: each level's name is 10 bytes, 1,500 levels make 16,500 bytes of path.
-TEST_F(AttributeViewsTest, AFolderNested1500DeepIsCountedToTheBottom)
-{
+TEST_F(AttributeViewsTest, AFolderNested1500DeepIsCountedToTheBottom) {
     makeFolder("deep");
     int level = ::open(at("deep").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int index = 1; index <= 1500 && level >= 0; ++index) {
@@ -110,8 +105,7 @@ TEST_F(AttributeViewsTest, AFolderNested1500DeepIsCountedToTheBottom)
     EXPECT_EQ(std::system(("rm -rf '" + at("deep") + "'").constData()), 0);
 }
 
-TEST_F(AttributeViewsTest, DatesKeepNanosecondsAndTheBirthTimeIsRead)
-{
+TEST_F(AttributeViewsTest, DatesKeepNanosecondsAndTheBirthTimeIsRead) {
     write("file", "x");
     const timespec times[2] = {{1500000000, 111222333}, {1600000000, 444555666}};
     ASSERT_EQ(::utimensat(AT_FDCWD, at("file").constData(), times, 0), 0);
@@ -127,8 +121,7 @@ TEST_F(AttributeViewsTest, DatesKeepNanosecondsAndTheBirthTimeIsRead)
     EXPECT_EQ(view->totalSize(), (FileSize{1, view->totalSize().allocated}));
 }
 
-TEST_F(AttributeViewsTest, ReadingEveryViewLeavesTheAccessDate)
-{
+TEST_F(AttributeViewsTest, ReadingEveryViewLeavesTheAccessDate) {
     write("report", "%PDF-1.4 made up");
     // An access date before the modification date is one the kernel would otherwise move on the next read.
     const timespec times[2] = {{1000000000, 5}, {1600000000, 0}};
@@ -142,8 +135,7 @@ TEST_F(AttributeViewsTest, ReadingEveryViewLeavesTheAccessDate)
     EXPECT_EQ(system.basicAttributes(path("report"))->lastAccessedDate(), (FileTime{1000000000, 5}));
 }
 
-TEST_F(AttributeViewsTest, OwnerGroupAndPermissions)
-{
+TEST_F(AttributeViewsTest, OwnerGroupAndPermissions) {
     write("file", "");
     ASSERT_EQ(::chmod(at("file").constData(), 04755), 0);
     auto view = system.posixAttributes(path("file"));
@@ -158,8 +150,7 @@ TEST_F(AttributeViewsTest, OwnerGroupAndPermissions)
     EXPECT_EQ(view->group(), QStringLiteral("????"));
 }
 
-TEST_F(AttributeViewsTest, HiddenFromADotTheHiddenListOrTheInvisibleFlag)
-{
+TEST_F(AttributeViewsTest, HiddenFromADotTheHiddenListOrTheInvisibleFlag) {
     for (const char* name : {".dot", "listed", "flagged", "plain"})
         write(name, "");
     write(".hidden", "other\nlisted\n");
@@ -170,8 +161,7 @@ TEST_F(AttributeViewsTest, HiddenFromADotTheHiddenListOrTheInvisibleFlag)
     EXPECT_FALSE(system.basicAttributes(path("plain"))->isInvisible());
 }
 
-TEST_F(AttributeViewsTest, FinderRecordGivesCodesAndFlagsAtAnyLength)
-{
+TEST_F(AttributeViewsTest, FinderRecordGivesCodesAndFlagsAtAnyLength) {
     struct Case {
         const char* name;
         QByteArray record;
@@ -186,7 +176,8 @@ TEST_F(AttributeViewsTest, FinderRecordGivesCodesAndFlagsAtAnyLength)
         {"notStationery", finderRecord("", "", 0xF700), std::nullopt, std::nullopt, false, false},
         {"short", QByteArray("ABCD", 4), QStringLiteral("ABCD"), std::nullopt, false, false},
         {"eightBytes", QByteArray("ABCDEFGH", 8), QStringLiteral("ABCD"), QStringLiteral("EFGH"), false, false},
-        {"long", finderRecord("LONG", "", 0x0800) + QByteArray(200, '\x7f'), QStringLiteral("LONG"), std::nullopt, true, false},
+        {"long", finderRecord("LONG", "", 0x0800) + QByteArray(200, '\x7f'), QStringLiteral("LONG"), std::nullopt, true,
+         false},
         {"empty", QByteArray(), std::nullopt, std::nullopt, false, false},
     };
     for (const Case& c : cases) {
@@ -203,9 +194,9 @@ TEST_F(AttributeViewsTest, FinderRecordGivesCodesAndFlagsAtAnyLength)
     }
 }
 
-TEST_F(AttributeViewsTest, CommentsFromAnyPropertyListOfOneText)
-{
-    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><string>from xml</string></plist>\n";
+TEST_F(AttributeViewsTest, CommentsFromAnyPropertyListOfOneText) {
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><string>from xml</string></plist>\n";
     const QByteArray number = "<?xml version=\"1.0\"?><plist version=\"1.0\"><integer>7</integer></plist>";
     struct Case {
         const char* name;
@@ -229,8 +220,7 @@ TEST_F(AttributeViewsTest, CommentsFromAnyPropertyListOfOneText)
     }
 }
 
-TEST_F(AttributeViewsTest, KindsPackagesAndLocks)
-{
+TEST_F(AttributeViewsTest, KindsPackagesAndLocks) {
     write("notes.txt", "plain words\n");
     write("unknown", QByteArray("\x00\x01\x02\x03\xfe\xff\x00\x00", 8));
     makeFolder("Tool.app");
@@ -247,18 +237,17 @@ TEST_F(AttributeViewsTest, KindsPackagesAndLocks)
     }
 }
 
-TEST_F(AttributeViewsTest, TagsAreTheKnownLabelsAmongTheItemsTagNames)
-{
+TEST_F(AttributeViewsTest, TagsAreTheKnownLabelsAmongTheItemsTagNames) {
     const QList<FinderTag> labels = finderLabels(false);
     ASSERT_GE(labels.size(), 2);
     write("tagged", "");
-    setAttribute("tagged", "user.xdg.tags", (labels[0].name() + QStringLiteral(",Nobody Knows,") + labels[1].name()).toUtf8());
+    setAttribute("tagged", "user.xdg.tags",
+                 (labels[0].name() + QStringLiteral(",Nobody Knows,") + labels[1].name()).toUtf8());
     const QSet<FinderTag> tags = system.finderAttributes(path("tagged"))->tags();
     EXPECT_EQ(tags, (QSet<FinderTag>{labels[0], labels[1]}));
 }
 
-TEST_F(AttributeViewsTest, SizesOfDataAndResourceFork)
-{
+TEST_F(AttributeViewsTest, SizesOfDataAndResourceFork) {
     write("plain", "12345");
     write("forked", "123");
     setAttribute("forked", "user.com.apple.ResourceFork", QByteArray(286, 'r'));

@@ -16,27 +16,22 @@ namespace {
 
 class AttributeWritersTest : public tarrowin::testing::ItemFixture {
 protected:
-    MutableBasicAttributes basicCopy(const QByteArray& name) const
-    {
+    MutableBasicAttributes basicCopy(const QByteArray& name) const {
         return MutableBasicAttributes(*system.basicAttributes(path(name)));
     }
-    MutableAppleAttributes finderCopy(const QByteArray& name) const
-    {
+    MutableAppleAttributes finderCopy(const QByteArray& name) const {
         return MutableAppleAttributes(*system.finderAttributes(path(name)));
     }
-    struct stat status(const QByteArray& name) const
-    {
+    struct stat status(const QByteArray& name) const {
         struct stat result {};
         ::lstat(at(name).constData(), &result);
         return result;
     }
-    void setTimes(const QByteArray& name) const
-    {
+    void setTimes(const QByteArray& name) const {
         const timespec times[2] = {{1500000000, 111222333}, {1600000000, 444555666}};
         ASSERT_EQ(::utimensat(AT_FDCWD, at(name).constData(), times, 0), 0);
     }
-    static QString python(const QString& script, const QStringList& arguments)
-    {
+    static QString python(const QString& script, const QStringList& arguments) {
         QProcess process;
         process.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
         process.waitForFinished(30000);
@@ -49,8 +44,7 @@ protected:
 
 } // namespace
 
-TEST_F(AttributeWritersTest, BasicUpdateWritesOnlyAChangedEditableCopy)
-{
+TEST_F(AttributeWritersTest, BasicUpdateWritesOnlyAChangedEditableCopy) {
     write("file", "");
     setTimes("file");
     const timespec changedBefore = status("file").st_ctim;
@@ -62,8 +56,7 @@ TEST_F(AttributeWritersTest, BasicUpdateWritesOnlyAChangedEditableCopy)
     EXPECT_FALSE(attribute("file", finderInfoAttribute).has_value());
 }
 
-TEST_F(AttributeWritersTest, DatesAreWrittenWithNanosecondsAndUnchangedOnesKeepTheirs)
-{
+TEST_F(AttributeWritersTest, DatesAreWrittenWithNanosecondsAndUnchangedOnesKeepTheirs) {
     write("file", "");
     setTimes("file");
     MutableBasicAttributes copy = basicCopy("file");
@@ -83,8 +76,7 @@ TEST_F(AttributeWritersTest, DatesAreWrittenWithNanosecondsAndUnchangedOnesKeepT
     EXPECT_EQ(status("file").st_atim.tv_nsec, 111222333);
 }
 
-TEST_F(AttributeWritersTest, ACreationDateIsNeverWrittenAndAChangedOneFailsBeforeAnythingElse)
-{
+TEST_F(AttributeWritersTest, ACreationDateIsNeverWrittenAndAChangedOneFailsBeforeAnythingElse) {
     write("file", "");
     setTimes("file");
     MutableBasicAttributes copy = basicCopy("file");
@@ -107,8 +99,7 @@ TEST_F(AttributeWritersTest, ACreationDateIsNeverWrittenAndAChangedOneFailsBefor
     EXPECT_NO_THROW(system.updateBasicAttributes(path("file"), copy));
 }
 
-TEST_F(AttributeWritersTest, TheHiddenFlagGoesThroughTheHiddenList)
-{
+TEST_F(AttributeWritersTest, TheHiddenFlagGoesThroughTheHiddenList) {
     write("file", "");
     write(".dot", "");
     write(".hidden", "first\nsecond\n");
@@ -137,8 +128,7 @@ TEST_F(AttributeWritersTest, TheHiddenFlagGoesThroughTheHiddenList)
     EXPECT_TRUE(system.basicAttributes(path(".dot"))->isInvisible());
 }
 
-TEST_F(AttributeWritersTest, AFailedWriteThrowsAndLeavesTheExtensionFlag)
-{
+TEST_F(AttributeWritersTest, AFailedWriteThrowsAndLeavesTheExtensionFlag) {
     write("locked", "");
     setTimes("locked");
     if (!makeImmutable("locked"))
@@ -159,8 +149,7 @@ TEST_F(AttributeWritersTest, AFailedWriteThrowsAndLeavesTheExtensionFlag)
     EXPECT_FALSE(system.finderAttributes(path("locked"))->typeCode().has_value());
 }
 
-TEST_F(AttributeWritersTest, TheCommentIsWrittenOnlyWhenItDiffers)
-{
+TEST_F(AttributeWritersTest, TheCommentIsWrittenOnlyWhenItDiffers) {
     write("file", "");
     const QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>Cafe\xcc\x81</string></plist>";
     setAttribute("file", commentAttribute, xml);
@@ -181,8 +170,7 @@ TEST_F(AttributeWritersTest, TheCommentIsWrittenOnlyWhenItDiffers)
     EXPECT_THROW(system.updateFinderAttributes(path("missing"), copy), FileSystemError);
 }
 
-TEST_F(AttributeWritersTest, TypeAndCreatorCodesGoIntoTheFinderRecord)
-{
+TEST_F(AttributeWritersTest, TypeAndCreatorCodesGoIntoTheFinderRecord) {
     write("file", "");
     setAttribute("file", finderInfoAttribute, finderRecord("", "", 0x0010) + QByteArray());
     const auto before = system.finderAttributes(path("file"));
@@ -211,20 +199,18 @@ TEST_F(AttributeWritersTest, TypeAndCreatorCodesGoIntoTheFinderRecord)
     EXPECT_FALSE(attribute("file", finderInfoAttribute).has_value()) << "an all-zero record is removed";
 }
 
-TEST_F(AttributeWritersTest, PermissionsKeepTheExecuteBits)
-{
+TEST_F(AttributeWritersTest, PermissionsKeepTheExecuteBits) {
     makeFolder("folder");
     ASSERT_EQ(::chmod(at("folder").constData(), 0755), 0);
-    system.updatePosixAttributes(path("folder"),
-                                 MutablePosixFileAttributes(QString(), QString(),
-                                                            {FilePermissions::ownerRead, FilePermissions::ownerWrite}));
+    system.updatePosixAttributes(
+        path("folder"),
+        MutablePosixFileAttributes(QString(), QString(), {FilePermissions::ownerRead, FilePermissions::ownerWrite}));
     EXPECT_EQ(status("folder").st_mode & 07777, 0711u);
     EXPECT_THROW(system.updatePosixAttributes(path("missing"), MutablePosixFileAttributes(QString(), QString(), {})),
                  FileSystemError);
 }
 
-TEST_F(AttributeWritersTest, SetCommentWritesRemovesAndKeepsWhatCannotBeStored)
-{
+TEST_F(AttributeWritersTest, SetCommentWritesRemovesAndKeepsWhatCannotBeStored) {
     write("file", "");
     Files::setComment(path("file"), std::nullopt);
     EXPECT_FALSE(attribute("file", commentAttribute).has_value());
@@ -237,29 +223,26 @@ TEST_F(AttributeWritersTest, SetCommentWritesRemovesAndKeepsWhatCannotBeStored)
     EXPECT_FALSE(Files::comment(path("file")).has_value());
 }
 
-TEST_F(AttributeWritersTest, CommentsAreReadableByOtherPropertyListTools)
-{
+TEST_F(AttributeWritersTest, CommentsAreReadableByOtherPropertyListTools) {
     write("ours", "");
     write("theirs", "");
     const QString text = QStringLiteral("Grüße — \U0001F600 line\nbreak");
     Files::setComment(path("ours"), text);
-    const QString reader = QStringLiteral(
-        "import plistlib,sys,os\n"
-        "data=os.getxattr(sys.argv[1],'user.com.apple.metadata:kMDItemFinderComment')\n"
-        "assert data.startswith(b'bplist00')\n"
-        "sys.stdout.buffer.write(plistlib.loads(data).encode('utf-8'))\n");
+    const QString reader =
+        QStringLiteral("import plistlib,sys,os\n"
+                       "data=os.getxattr(sys.argv[1],'user.com.apple.metadata:kMDItemFinderComment')\n"
+                       "assert data.startswith(b'bplist00')\n"
+                       "sys.stdout.buffer.write(plistlib.loads(data).encode('utf-8'))\n");
     EXPECT_EQ(python(reader, {QString::fromUtf8(at("ours"))}), text);
 
-    const QString writer = QStringLiteral(
-        "import plistlib,sys,os\n"
-        "os.setxattr(sys.argv[1],'user.com.apple.metadata:kMDItemFinderComment',"
-        "plistlib.dumps(sys.argv[2],fmt=plistlib.FMT_BINARY))\n");
+    const QString writer = QStringLiteral("import plistlib,sys,os\n"
+                                          "os.setxattr(sys.argv[1],'user.com.apple.metadata:kMDItemFinderComment',"
+                                          "plistlib.dumps(sys.argv[2],fmt=plistlib.FMT_BINARY))\n");
     python(writer, {QString::fromUtf8(at("theirs")), text});
     EXPECT_EQ(Files::comment(path("theirs")), text);
 }
 
-TEST_F(AttributeWritersTest, ANameThatIsNotUtf8TakesEveryWriter)
-{
+TEST_F(AttributeWritersTest, ANameThatIsNotUtf8TakesEveryWriter) {
     const QByteArray name("na\xefve", 5);
     write(name, "");
     const Path item = system.contentsOf(Path(system, FileUrl::fromPathBytes(folder)))->first();

@@ -24,9 +24,7 @@ struct ManualClock {
     void advance(Cache::Clock::duration by) const { *ticks += by.count(); }
 };
 
-QString key(int index) {
-    return QStringLiteral("/items/%1").arg(index);
-}
+QString key(int index) { return QStringLiteral("/items/%1").arg(index); }
 
 TEST(AutoExpiringCacheTest, EntriesExpireTheirTimeToLiveAfterTheyWereStored) {
     const ManualClock clock;
@@ -90,14 +88,14 @@ TEST(AutoExpiringCacheTest, APurgeLeavesAloneWhatWasStoredAfterItBegan) {
     }
     busy.wait();
 
-    cache.setValue(key(3), 3);   // a third entry starts the purge
-    cache.setValue(key(1), 10);  // stored again after it began
-    cache.setValue(key(4), 4);   // and a new one, both of which expire before the purge runs
+    cache.setValue(key(3), 3);  // a third entry starts the purge
+    cache.setValue(key(1), 10); // stored again after it began
+    cache.setValue(key(4), 4);  // and a new one, both of which expire before the purge runs
     clock.advance(20s);
     release.count_down();
     pool->waitForDone();
 
-    EXPECT_EQ(cache.count(), 2);  // key 2 and the triggering key 3 were purged; keys 1 and 4 were kept
+    EXPECT_EQ(cache.count(), 2); // key 2 and the triggering key 3 were purged; keys 1 and 4 were kept
     clock.advance(-25s);
     EXPECT_EQ(cache.value(key(1)), 10);
     EXPECT_EQ(cache.value(key(4)), 4);
@@ -106,9 +104,7 @@ TEST(AutoExpiringCacheTest, APurgeLeavesAloneWhatWasStoredAfterItBegan) {
 
 TEST(AutoExpiringCacheTest, ReadsWritesAndPurgesFromManyThreadsAtOnce) {
     const ManualClock clock;
-    Cache cache(60, 16, [ticks = clock.ticks] {
-        return Cache::Clock::now() + Cache::Clock::duration(ticks->load());
-    });
+    Cache cache(60, 16, [ticks = clock.ticks] { return Cache::Clock::now() + Cache::Clock::duration(ticks->load()); });
     for (int index = 0; index < 2000; ++index) {
         cache.setValue(QStringLiteral("stale/%1").arg(index), index);
     }

@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LenientCase{"DayZero", {2023, 3, 0, 12, 0, 0}, "2023-02-28T12:00:00"},
                       LenientCase{"HourTwentyFive", {2023, 6, 10, 25, 0, 0}, "2023-06-11T01:00:00"},
                       LenientCase{"NegativeSecondBorrowsAYear", {2024, 1, 1, 0, 0, -1}, "2023-12-31T23:59:59"},
-                      LenientCase{"MinutesCarryIntoDays", {2023, 6, 10, 0, 3 * 24 * 60 + 90, 0},
-                                  "2023-06-13T01:30:00"}),
+                      LenientCase{
+                          "MinutesCarryIntoDays", {2023, 6, 10, 0, 3 * 24 * 60 + 90, 0}, "2023-06-13T01:30:00"}),
     [](const auto& example) { return std::string(example.param.name); });
 
 TEST(DateArithmetic, ComponentsMakeTheSameMomentToTheWholeSecond) {
@@ -73,8 +73,8 @@ TEST(DateArithmetic, FieldsBeyondTheCalendarMakeNoDate) {
     const DateArithmetic arithmetic(berlin);
     EXPECT_FALSE(arithmetic.date({2'000'000, 1, 1, 0, 0, 0}, SkippedTimeRule::ShiftedByGap, RepeatedTimeRule::First));
     EXPECT_FALSE(arithmetic.date({1, 1, -1, 0, 0, 0}, SkippedTimeRule::ShiftedByGap, RepeatedTimeRule::First));
-    EXPECT_FALSE(arithmetic.date({2023, 1, 1, 0, 0, 1LL << 62}, SkippedTimeRule::ShiftedByGap,
-                                 RepeatedTimeRule::First));
+    EXPECT_FALSE(
+        arithmetic.date({2023, 1, 1, 0, 0, 1LL << 62}, SkippedTimeRule::ShiftedByGap, RepeatedTimeRule::First));
 }
 
 } // namespace

@@ -33,9 +33,7 @@ private:
     const QLocale m_previousLocale;
 };
 
-QDateTime utc(const char* text) {
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs);
-}
+QDateTime utc(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs); }
 
 TEST_F(DateHelpersTest, AtTimeMovesToTheGivenTimeOfTheSameLocalDay) {
     struct Case {
@@ -45,16 +43,16 @@ TEST_F(DateHelpersTest, AtTimeMovesToTheGivenTimeOfTheSameLocalDay) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Europe/Berlin", "2024-03-31T10:00:00Z", 2, 30, 0, "2024-03-31T01:00:00Z"},   // skipped: 03:00 summer time
+        {"Europe/Berlin", "2024-03-31T10:00:00Z", 2, 30, 0, "2024-03-31T01:00:00Z"}, // skipped: 03:00 summer time
         {"Europe/Berlin", "2024-03-31T10:00:00Z", 1, 59, 59, "2024-03-31T00:59:59Z"},
         {"Europe/Berlin", "2024-03-31T10:00:00Z", 3, 0, 0, "2024-03-31T01:00:00Z"},
         {"Europe/Berlin", "2024-03-31T10:00:00Z", 12, 0, 0, "2024-03-31T10:00:00Z"},
-        {"Europe/Berlin", "2024-10-27T10:00:00Z", 2, 30, 0, "2024-10-27T00:30:00Z"},   // repeated: the summer one
+        {"Europe/Berlin", "2024-10-27T10:00:00Z", 2, 30, 0, "2024-10-27T00:30:00Z"}, // repeated: the summer one
         {"Europe/Berlin", "2024-10-27T10:00:00Z", 3, 0, 0, "2024-10-27T02:00:00Z"},
         {"Europe/Berlin", "2024-10-27T10:00:00Z", 12, 0, 0, "2024-10-27T11:00:00Z"},
-        {"Europe/Berlin", "2024-06-30T22:30:00Z", 0, 0, 0, "2024-06-30T22:00:00Z"},    // already July 1 locally
+        {"Europe/Berlin", "2024-06-30T22:30:00Z", 0, 0, 0, "2024-06-30T22:00:00Z"}, // already July 1 locally
         {"Europe/Berlin", "2024-01-15T05:00:00Z", 12, 0, 0, "2024-01-15T11:00:00Z"},
-        {"America/Sao_Paulo", "2018-11-04T15:00:00Z", 0, 0, 0, "2018-11-04T03:00:00Z"},  // midnight skipped
+        {"America/Sao_Paulo", "2018-11-04T15:00:00Z", 0, 0, 0, "2018-11-04T03:00:00Z"}, // midnight skipped
         {"America/Sao_Paulo", "2018-11-04T15:00:00Z", 12, 0, 0, "2018-11-04T14:00:00Z"},
         {"UTC", "2024-03-31T10:00:00Z", 2, 30, 0, "2024-03-31T02:30:00Z"},
     };
@@ -83,19 +81,40 @@ TEST_F(DateHelpersTest, ComponentsFollowTheLocalDayAndTheLocalesWeeks) {
     };
     using C = CalendarComponent;
     const Case cases[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), "2021-01-01T09:20:30.500Z",
-         {{C::Era, 1}, {C::Year, 2021}, {C::Month, 1}, {C::Day, 1}, {C::Hour, 10}, {C::Minute, 20}, {C::Second, 30},
-          {C::Nanosecond, 500'000'000}, {C::Weekday, 6}, {C::WeekdayOrdinal, 1}, {C::Quarter, 1},
-          {C::WeekOfYear, 1}, {C::YearForWeekOfYear, 2021}, {C::WeekOfMonth, 1}}},
-        {QLocale(QLocale::German, QLocale::Germany), "2021-01-01T09:20:30.500Z",
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         "2021-01-01T09:20:30.500Z",
+         {{C::Era, 1},
+          {C::Year, 2021},
+          {C::Month, 1},
+          {C::Day, 1},
+          {C::Hour, 10},
+          {C::Minute, 20},
+          {C::Second, 30},
+          {C::Nanosecond, 500'000'000},
+          {C::Weekday, 6},
+          {C::WeekdayOrdinal, 1},
+          {C::Quarter, 1},
+          {C::WeekOfYear, 1},
+          {C::YearForWeekOfYear, 2021},
+          {C::WeekOfMonth, 1}}},
+        {QLocale(QLocale::German, QLocale::Germany),
+         "2021-01-01T09:20:30.500Z",
          {{C::WeekOfYear, 53}, {C::YearForWeekOfYear, 2020}, {C::WeekOfMonth, 0}, {C::Weekday, 6}}},
-        {QLocale(QLocale::German, QLocale::Germany), "2024-12-30T12:00:00Z",
+        {QLocale(QLocale::German, QLocale::Germany),
+         "2024-12-30T12:00:00Z",
          {{C::WeekOfYear, 1}, {C::YearForWeekOfYear, 2025}, {C::WeekOfMonth, 5}, {C::Year, 2024}}},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "2024-12-30T12:00:00Z",
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         "2024-12-30T12:00:00Z",
          {{C::WeekOfYear, 1}, {C::YearForWeekOfYear, 2025}, {C::WeekOfMonth, 5}, {C::Weekday, 2}}},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "2024-08-24T23:30:00Z",
-         {{C::Day, 25}, {C::Hour, 1}, {C::Weekday, 1}, {C::WeekdayOrdinal, 4}, {C::Quarter, 3},
-          {C::WeekOfMonth, 5}, {C::WeekOfYear, 35}}},
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         "2024-08-24T23:30:00Z",
+         {{C::Day, 25},
+          {C::Hour, 1},
+          {C::Weekday, 1},
+          {C::WeekdayOrdinal, 4},
+          {C::Quarter, 3},
+          {C::WeekOfMonth, 5},
+          {C::WeekOfYear, 35}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString() + " " + c.date);
@@ -113,7 +132,8 @@ TEST_F(DateHelpersTest, ComponentsHoldEveryComponentButTheEra) {
     EXPECT_FALSE(components.contains(CalendarComponent::Era));
     EXPECT_EQ(components.value(CalendarComponent::Month), 1);
     EXPECT_EQ(DateHelpers::month(utc("2024-01-05T12:00:00Z")), 1);
-    EXPECT_EQ(QSet<CalendarComponent>(DateHelpers::allComponents().begin(), DateHelpers::allComponents().end()).size(), 13);
+    EXPECT_EQ(QSet<CalendarComponent>(DateHelpers::allComponents().begin(), DateHelpers::allComponents().end()).size(),
+              13);
 }
 
 TEST_F(DateHelpersTest, StringLeavesOutThePartsStyledNone) {

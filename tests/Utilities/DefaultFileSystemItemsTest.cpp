@@ -21,24 +21,19 @@ namespace {
 
 class DefaultFileSystemItemsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("items")));
-    }
+    void SetUp() override { folder = QFile::encodeName(TestEnvironment::makeScratchFolder(QStringLiteral("items"))); }
 
     QByteArray at(const QByteArray& name) const { return folder + "/" + name; }
     Path path(const QByteArray& name) const { return Path(system, FileUrl::fromPathBytes(at(name))); }
 
-    void write(const QByteArray& name, const QByteArray& contents) const
-    {
+    void write(const QByteArray& name, const QByteArray& contents) const {
         // By bytes: a name need not be UTF-8.
         const int descriptor = ::open(at(name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(descriptor, 0);
         ASSERT_EQ(::write(descriptor, contents.constData(), size_t(contents.size())), contents.size());
         ::close(descriptor);
     }
-    QByteArray read(const QByteArray& name) const
-    {
+    QByteArray read(const QByteArray& name) const {
         QFile file(QString::fromUtf8(at(name)));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
@@ -48,8 +43,7 @@ protected:
     QByteArray folder;
 };
 
-QList<QByteArray> names(const std::optional<QList<Path>>& paths)
-{
+QList<QByteArray> names(const std::optional<QList<Path>>& paths) {
     QList<QByteArray> result;
     for (const Path& p : paths.value_or(QList<Path>{}))
         result.append(p.url().lastComponentBytes());
@@ -59,8 +53,7 @@ QList<QByteArray> names(const std::optional<QList<Path>>& paths)
 
 } // namespace
 
-TEST_F(DefaultFileSystemItemsTest, ExistsAndIsDirectoryFollowSymbolicLinks)
-{
+TEST_F(DefaultFileSystemItemsTest, ExistsAndIsDirectoryFollowSymbolicLinks) {
     makeFolder("sub");
     write("file", "x");
     ASSERT_EQ(::symlink("sub", at("toFolder").constData()), 0);
@@ -76,8 +69,7 @@ TEST_F(DefaultFileSystemItemsTest, ExistsAndIsDirectoryFollowSymbolicLinks)
     EXPECT_EQ(system.rootPath(), Path(system, FileUrl::fromBytesExactly("/")));
 }
 
-TEST_F(DefaultFileSystemItemsTest, ListingIsShallowAndKeepsEveryKindOfEntry)
-{
+TEST_F(DefaultFileSystemItemsTest, ListingIsShallowAndKeepsEveryKindOfEntry) {
     makeFolder("list");
     makeFolder("list/sub");
     write("list/sub/deep", "");
@@ -114,8 +106,7 @@ TEST_F(DefaultFileSystemItemsTest, ListingIsShallowAndKeepsEveryKindOfEntry)
     EXPECT_EQ(read("copied"), "bytes");
 }
 
-TEST_F(DefaultFileSystemItemsTest, ListingOfAnythingButAFolderIsAbsentAndAnEmptyFolderIsEmpty)
-{
+TEST_F(DefaultFileSystemItemsTest, ListingOfAnythingButAFolderIsAbsentAndAnEmptyFolderIsEmpty) {
     write("file", "");
     makeFolder("empty");
     EXPECT_FALSE(system.contentsOf(path("file")).has_value());
@@ -124,8 +115,7 @@ TEST_F(DefaultFileSystemItemsTest, ListingOfAnythingButAFolderIsAbsentAndAnEmpty
     EXPECT_TRUE(system.contentsOf(path("empty"))->isEmpty());
 }
 
-TEST_F(DefaultFileSystemItemsTest, CreateDirectoryMakesParentsAndAcceptsAnExistingFolder)
-{
+TEST_F(DefaultFileSystemItemsTest, CreateDirectoryMakesParentsAndAcceptsAnExistingFolder) {
     EXPECT_NO_THROW(system.createDirectory(path("one/two/three")));
     EXPECT_TRUE(system.isDirectory(path("one/two/three")));
     EXPECT_NO_THROW(system.createDirectory(path("one/two")));
@@ -133,8 +123,7 @@ TEST_F(DefaultFileSystemItemsTest, CreateDirectoryMakesParentsAndAcceptsAnExisti
     EXPECT_THROW(system.createDirectory(path("plain/below")), FileSystemError);
 }
 
-TEST_F(DefaultFileSystemItemsTest, CopyKeepsContentsModesTimesAttributesAndLinks)
-{
+TEST_F(DefaultFileSystemItemsTest, CopyKeepsContentsModesTimesAttributesAndLinks) {
     makeFolder("tree");
     makeFolder("tree/inner");
     write("tree/inner/data", "payload");
@@ -161,8 +150,7 @@ TEST_F(DefaultFileSystemItemsTest, CopyKeepsContentsModesTimesAttributesAndLinks
     EXPECT_TRUE(S_ISLNK(status.st_mode));
 }
 
-TEST_F(DefaultFileSystemItemsTest, CopyAndMoveNeverReplaceAnExistingItem)
-{
+TEST_F(DefaultFileSystemItemsTest, CopyAndMoveNeverReplaceAnExistingItem) {
     write("source", "new");
     write("target", "old");
     makeFolder("folder");
@@ -181,8 +169,7 @@ TEST_F(DefaultFileSystemItemsTest, CopyAndMoveNeverReplaceAnExistingItem)
     EXPECT_EQ(read("target"), "old");
 }
 
-TEST_F(DefaultFileSystemItemsTest, AFolderIsNeverCopiedIntoItself)
-{
+TEST_F(DefaultFileSystemItemsTest, AFolderIsNeverCopiedIntoItself) {
     makeFolder("outer");
     write("outer/file", "x");
     ASSERT_EQ(::symlink("outer", at("alias").constData()), 0);
@@ -192,8 +179,7 @@ TEST_F(DefaultFileSystemItemsTest, AFolderIsNeverCopiedIntoItself)
     EXPECT_FALSE(system.copy(path("outer"), path("outer-copy")).has_value());
 }
 
-TEST_F(DefaultFileSystemItemsTest, MoveRenamesAndAFailedCopyLeavesNothingBehind)
-{
+TEST_F(DefaultFileSystemItemsTest, MoveRenamesAndAFailedCopyLeavesNothingBehind) {
     write("before", "contents");
     ASSERT_TRUE(system.move(path("before"), path("after")).succeeded());
     EXPECT_EQ(read("after"), "contents");
@@ -203,8 +189,7 @@ TEST_F(DefaultFileSystemItemsTest, MoveRenamesAndAFailedCopyLeavesNothingBehind)
     EXPECT_FALSE(QFile::exists(QString::fromUtf8(at("anything"))));
 }
 
-TEST_F(DefaultFileSystemItemsTest, AChangeOfCaseRenamesButNeverReplacesAnotherLinkToTheSameFile)
-{
+TEST_F(DefaultFileSystemItemsTest, AChangeOfCaseRenamesButNeverReplacesAnotherLinkToTheSameFile) {
     write("notes.txt", "one");
     ASSERT_TRUE(system.move(path("notes.txt"), path("Notes.txt")).succeeded());
     EXPECT_EQ(read("Notes.txt"), "one");

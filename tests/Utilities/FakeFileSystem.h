@@ -17,8 +17,7 @@ class FakeFileSystem : public FileSystem {
 public:
     Path make(const QByteArray& bytes) { return Path(*this, FileUrl::fromBytesExactly(bytes)); }
     void addFile(const QByteArray& bytes) { m_items.insert(bytes, false); }
-    void addFolder(const QByteArray& bytes, QList<QByteArray> children)
-    {
+    void addFolder(const QByteArray& bytes, QList<QByteArray> children) {
         m_items.insert(bytes, true);
         m_children.insert(bytes, std::move(children));
     }
@@ -37,19 +36,16 @@ public:
     std::shared_ptr<AppleAttributeView> finderAttributes(const Path&) override { return nullptr; }
     std::shared_ptr<FullAttributeView> allAttributes(const Path&) override { return nullptr; }
     std::optional<QString> volumeName(const Path&) override { return volume; }
-    std::optional<FileSystemError> copy(const Path&, const Path&) override
-    {
+    std::optional<FileSystemError> copy(const Path&, const Path&) override {
         return FileSystemError(EROFS, QStringLiteral("read-only"));
     }
-    MoveResult move(const Path&, const Path&) override
-    {
+    MoveResult move(const Path&, const Path&) override {
         return MoveResult::failure(FileSystemError(EROFS, QStringLiteral("read-only")));
     }
     void updateBasicAttributes(const Path&, const BasicAttributeView&) override {}
     void updatePosixAttributes(const Path&, const PosixFileAttributeView&) override {}
     void updateFinderAttributes(const Path&, const AppleAttributeView&) override {}
-    std::optional<QList<Path>> contentsOf(const Path& directory) override
-    {
+    std::optional<QList<Path>> contentsOf(const Path& directory) override {
         const QByteArray bytes = directory.url().bytes();
         if (!m_children.contains(bytes))
             return std::nullopt;

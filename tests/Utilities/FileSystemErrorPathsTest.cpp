@@ -14,8 +14,7 @@ using namespace tarrowin;
 using tarrowin::testing::FakeFileSystem;
 using tarrowin::testing::TestEnvironment;
 
-TEST(FileSystemErrorPathsTest, AVolumeWithoutANameIsUnknown)
-{
+TEST(FileSystemErrorPathsTest, AVolumeWithoutANameIsUnknown) {
     FakeFileSystem fake;
     fake.addFile("/item");
     EXPECT_EQ(fake.make("/item").volume(), QStringLiteral("Unknown"));
@@ -23,8 +22,7 @@ TEST(FileSystemErrorPathsTest, AVolumeWithoutANameIsUnknown)
     EXPECT_EQ(fake.make("/item").volume(), QStringLiteral("Archive"));
 }
 
-TEST(FileSystemErrorPathsTest, CountsGoThroughThePathsOwnFileSystem)
-{
+TEST(FileSystemErrorPathsTest, CountsGoThroughThePathsOwnFileSystem) {
     FakeFileSystem fake;
     fake.addFolder("/top", {"a", "b", "sub", "gone"});
     fake.addFile("/top/a");
@@ -43,8 +41,7 @@ namespace {
 
 // Run in a child that has dropped to the unprivileged user: exits 0 when the listing of a folder it may not
 // read is absent and the error log holds the line once.
-[[noreturn]] void listUnreadableFolderAsNobody(const QByteArray& folder, const QString& logFolder)
-{
+[[noreturn]] void listUnreadableFolderAsNobody(const QByteArray& folder, const QString& logFolder) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0)
         std::_Exit(10);
     RotatingFileDestination destination(LogSeverity::Error, 1, logFolder, true);
@@ -66,8 +63,7 @@ namespace {
 
 } // namespace
 
-TEST(FileSystemErrorPathsTest, AFolderThatCannotBeListedIsAbsentWithOneErrorLine)
-{
+TEST(FileSystemErrorPathsTest, AFolderThatCannotBeListedIsAbsentWithOneErrorLine) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs to start as root to drop to nobody";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -84,8 +80,7 @@ TEST(FileSystemErrorPathsTest, AFolderThatCannotBeListedIsAbsentWithOneErrorLine
 
 using MoveAcrossFileSystemsTest = tarrowin::testing::ItemFixture;
 
-TEST_F(MoveAcrossFileSystemsTest, MovingToAnotherFileSystemCopiesChecksAndThenRemoves)
-{
+TEST_F(MoveAcrossFileSystemsTest, MovingToAnotherFileSystemCopiesChecksAndThenRemoves) {
     struct stat here {};
     struct stat there {};
     if (::stat("/dev/shm", &there) != 0 || ::stat(folder.constData(), &here) != 0 || here.st_dev == there.st_dev)

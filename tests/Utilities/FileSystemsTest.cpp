@@ -5,8 +5,7 @@
 
 using namespace tarrowin;
 
-TEST(FileSystemsTest, TheRootVolumeIsLocalAndMountedAtTheRoot)
-{
+TEST(FileSystemsTest, TheRootVolumeIsLocalAndMountedAtTheRoot) {
     const Volume root = FileSystems::rootVolume();
     EXPECT_TRUE(root.isLocal);
     EXPECT_EQ(root.mountLocation, FileSystems::defaultSystem().rootPath());
@@ -15,8 +14,7 @@ TEST(FileSystemsTest, TheRootVolumeIsLocalAndMountedAtTheRoot)
     EXPECT_EQ(FileSystems::defaultSystem().separator(), QStringLiteral("/"));
 }
 
-TEST(FileSystemsTest, MountedVolumesLeaveOutPseudoFileSystems)
-{
+TEST(FileSystemsTest, MountedVolumesLeaveOutPseudoFileSystems) {
     const QList<Volume> volumes = FileSystems::mountedVolumes();
     ASSERT_FALSE(volumes.isEmpty());
     EXPECT_TRUE(volumes.contains(FileSystems::rootVolume()));

@@ -6,8 +6,7 @@
 using namespace tarrowin;
 using FileUrlFactsTest = tarrowin::testing::ItemFixture;
 
-TEST_F(FileUrlFactsTest, KindsOfItems)
-{
+TEST_F(FileUrlFactsTest, KindsOfItems) {
     write("file", "");
     makeFolder("folder");
     makeFolder("Bundle.app");
@@ -18,9 +17,9 @@ TEST_F(FileUrlFactsTest, KindsOfItems)
     ASSERT_EQ(::symlink("folder", at("link").constData()), 0);
     ASSERT_EQ(::symlink("nowhere", at("broken").constData()), 0);
     const std::pair<const char*, FileType> cases[] = {
-        {"file", FileType::regular},          {"folder", FileType::directory}, {"Bundle.app", FileType::package},
-        {"flaggedPackage", FileType::package}, {"aliasFile", FileType::alias}, {"link", FileType::alias},
-        {"broken", FileType::unknown},        {"missing", FileType::unknown},
+        {"file", FileType::regular},           {"folder", FileType::directory}, {"Bundle.app", FileType::package},
+        {"flaggedPackage", FileType::package}, {"aliasFile", FileType::alias},  {"link", FileType::alias},
+        {"broken", FileType::unknown},         {"missing", FileType::unknown},
     };
     for (const auto& [name, expected] : cases) {
         const auto type = FileUrlFacts::fileType(FileUrl::fromPathBytes(at(name)));
@@ -29,8 +28,7 @@ TEST_F(FileUrlFactsTest, KindsOfItems)
     }
 }
 
-TEST_F(FileUrlFactsTest, HiddenAndStationery)
-{
+TEST_F(FileUrlFactsTest, HiddenAndStationery) {
     write("plain", "");
     write("pad", "");
     setAttribute("pad", "user.com.apple.FinderInfo", finderRecord("", "", 0x0800));

@@ -125,9 +125,9 @@ TEST_F(FinderLabelsTest, AnEmptyTagArrayIsNoReasonToFallBack) {
 
 TEST_F(FinderLabelsTest, WithoutUsablePreferencesTheSystemLabelsStandIn) {
     const QList<QByteArray> unusable{
-        QByteArray(),                                          // no file at all
-        "not a property list",                                 //
-        syncedPreferences("<string>Work</string>"),            // tags that are no array
+        QByteArray(),                                              // no file at all
+        "not a property list",                                     //
+        syncedPreferences("<string>Work</string>"),                // tags that are no array
         syncedPreferences("<array><string>Work</string></array>"), // an array of strings
     };
     const QStringList colourNames{QString(), "Gray", "Green", "Purple", "Blue", "Yellow", "Red", "Orange"};
@@ -157,7 +157,7 @@ TEST_F(FinderLabelsTest, PreferencesThatAreAFifoAreNotWaitedOn) {
     qsizetype count = 0;
     const bool done = testing::finishesInTime([&count] { count = finderLabels(false).size(); });
     if (!done) {
-        ::close(::open(fifo.constData(), O_RDWR | O_NONBLOCK));  // lets the blocked reader go
+        ::close(::open(fifo.constData(), O_RDWR | O_NONBLOCK)); // lets the blocked reader go
     }
     ASSERT_TRUE(done);
     EXPECT_EQ(count, 8) << "the system labels stand in";

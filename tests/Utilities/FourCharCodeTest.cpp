@@ -5,8 +5,7 @@
 
 using namespace tarrowin;
 
-TEST(FourCharCodeTest, FourOneByteCharactersMakeACodeAndAnythingElseTheFallback)
-{
+TEST(FourCharCodeTest, FourOneByteCharactersMakeACodeAndAnythingElseTheFallback) {
     EXPECT_EQ(FourCharCode::fromText(QStringLiteral("TEXT")), 0x54455854u);
     EXPECT_EQ(FourCharCode::text(0x54455854u), QStringLiteral("TEXT"));
     EXPECT_EQ(FourCharCode::fromText(QStringLiteral("\t\t\t\t")), 0x09090909u);
@@ -21,8 +20,7 @@ TEST(FourCharCodeTest, FourOneByteCharactersMakeACodeAndAnythingElseTheFallback)
     }
 }
 
-TEST(FourCharCodeTest, IntegersFromTheFirstBytes)
-{
+TEST(FourCharCodeTest, IntegersFromTheFirstBytes) {
     EXPECT_EQ(IntegerReaders::int16(QByteArray("\x01\x02", 2), true), 258);
     EXPECT_EQ(IntegerReaders::int16(QByteArray("\x01\x02", 2), false), 513);
     EXPECT_EQ(IntegerReaders::int16(QByteArray("\xff\xfe", 2), true), -2);

@@ -21,18 +21,18 @@ using testing::CapturedLog;
 // Forks laid out section by section: the 16-byte header, the data area (each payload after its 32-bit length),
 // the map header (type-list offset 28, then the name-list offset), the type list, the reference lists and the
 // name list.
-const QByteArray oneVersion = QByteArray::fromHex(
-    "000000100000002d0000001d00000032"                            // header
-    "0000001901008000000005312e302e300c312e302e302c2031393934a9"  // data: "1.0.0", "1.0.0, 1994©"
-    "000000100000002d0000001d000000320000000000000000001c0032"    // map header
-    "0000766572730000000a"                                        // 'vers' ×1
-    "0001ffff0000000000000000");                                  // id 1, no name
+const QByteArray oneVersion =
+    QByteArray::fromHex("000000100000002d0000001d00000032"                           // header
+                        "0000001901008000000005312e302e300c312e302e302c2031393934a9" // data: "1.0.0", "1.0.0, 1994©"
+                        "000000100000002d0000001d000000320000000000000000001c0032"   // map header
+                        "0000766572730000000a"                                       // 'vers' ×1
+                        "0001ffff0000000000000000");                                 // id 1, no name
 
 const QByteArray severalTypes = QByteArray::fromHex(
     "00000010000000460000003600000072"
     "000000036f6e650000000374776f0000000574687265650000000469636f6e00000013021080000000000b322e312c20a92031393936"
     "000000100000004600000036000000720000000000000000001c0072"
-    "0002535452200002001a49434e230000003e766572730000004a"  // 'STR ' ×3, 'ICN#' ×1, 'vers' ×1 (short version empty)
+    "0002535452200002001a49434e230000003e766572730000004a" // 'STR ' ×3, 'ICN#' ×1, 'vers' ×1 (short version empty)
     "0080ffff00000000000000000081ffff00000007000000000082ffff0000000e00000000"
     "0080ffff00000017000000000001ffff0000001f00000000");
 
@@ -40,24 +40,24 @@ const QByteArray namedResources = QByteArray::fromHex(
     "000000100000003d0000002d0000006b"
     "00000009707572676561626c650000000970726f74656374656400000005726f6d616e000000067365636f6e64"
     "000000100000003d0000002d0000006b0000000000000000001c0056"
-    "0000544558540003000a"  // 'TEXT' ×4
+    "0000544558540003000a" // 'TEXT' ×4
     // 128 "Read Me" purgeable, 129 no name protected, 130 "Café", 131 "Read Me"
     "0080000020000000000000000081ffff0800000d00000000008200080000001a000000000083000d0000002300000000"
     "0752656164204d65044361668e0752656164204d65");
 
-const QByteArray withoutNameList = QByteArray::fromHex(
-    "00000010000000180000000800000032"
-    "000000046b657074"
-    "000000100000001800000008000000320000000000000000001c0032"
-    "0000535452200000000a"
-    "008000000000000000000000");  // id 128, name offset 0, but the name list is empty
+const QByteArray withoutNameList =
+    QByteArray::fromHex("00000010000000180000000800000032"
+                        "000000046b657074"
+                        "000000100000001800000008000000320000000000000000001c0032"
+                        "0000535452200000000a"
+                        "008000000000000000000000"); // id 128, name offset 0, but the name list is empty
 
-const QByteArray shortTypeList = QByteArray::fromHex(
-    "00000010000000190000000900000032"
-    "000000056669727374"
-    "000000100000001900000009000000320000000000000000001c0032"
-    "0002535452200000000a"  // states three types, holds one (then its reference list)
-    "0080ffff0000000000000000");
+const QByteArray shortTypeList =
+    QByteArray::fromHex("00000010000000190000000900000032"
+                        "000000056669727374"
+                        "000000100000001900000009000000320000000000000000001c0032"
+                        "0002535452200000000a" // states three types, holds one (then its reference list)
+                        "0080ffff0000000000000000");
 
 class RecordedUsage : public ReportingService {
 public:
@@ -99,14 +99,24 @@ TEST(HfsResourceForkTest, FindsResourcesByTypeAndName) {
         std::optional<QString> name;
         QList<QByteArray> payloads;
     } cases[] = {
-        {"one vers", oneVersion, "vers", std::nullopt,
+        {"one vers",
+         oneVersion,
+         "vers",
+         std::nullopt,
          {QByteArray::fromHex("01008000000005312e302e300c312e302e302c2031393934a9")}},
         {"three of a type, in order", severalTypes, "STR ", std::nullopt, {"one", "two", "three"}},
         {"a middle type", severalTypes, "ICN#", std::nullopt, {"icon"}},
-        {"the last type", severalTypes, "vers", std::nullopt, {QByteArray::fromHex("021080000000000b322e312c20a92031393936")}},
+        {"the last type",
+         severalTypes,
+         "vers",
+         std::nullopt,
+         {QByteArray::fromHex("021080000000000b322e312c20a92031393936")}},
         {"a type not in the map", severalTypes, "snd ", std::nullopt, {}},
         {"a code differing in case", severalTypes, "str ", std::nullopt, {}},
-        {"attribute bytes do not move the data", namedResources, "TEXT", std::nullopt,
+        {"attribute bytes do not move the data",
+         namedResources,
+         "TEXT",
+         std::nullopt,
          {"purgeable", "protected", "roman", "second"}},
         {"every resource of a name", namedResources, "TEXT", "Read Me", {"purgeable", "second"}},
         {"a Mac OS Roman name", namedResources, "TEXT", QStringLiteral("Café"), {"roman"}},
@@ -126,12 +136,12 @@ TEST(HfsResourceForkTest, FindsResourcesByTypeAndName) {
 }
 
 TEST(HfsResourceForkTest, ReadsTheVersionOfTheFirstVersResource) {
-    const QByteArray tooShort = QByteArray::fromHex(
-        "000000100000001b0000000b00000032"
-        "000000070100800000000a"  // a 'vers' whose short version would be ten bytes past its end
-        "000000100000001b0000000b000000320000000000000000001c0032"
-        "0000766572730000000a"
-        "0001ffff0000000000000000");
+    const QByteArray tooShort =
+        QByteArray::fromHex("000000100000001b0000000b00000032"
+                            "000000070100800000000a" // a 'vers' whose short version would be ten bytes past its end
+                            "000000100000001b0000000b000000320000000000000000001c0032"
+                            "0000766572730000000a"
+                            "0001ffff0000000000000000");
     const struct {
         const char* what;
         QByteArray fork;
@@ -158,7 +168,8 @@ TEST(HfsResourceForkTest, MakesNoReaderWithoutData) {
 
     // Data that goes away later answers with nothing.
     bool present = true;
-    const auto reader = HfsResourceFork::create([&present] { return present ? std::optional(oneVersion) : std::nullopt; });
+    const auto reader =
+        HfsResourceFork::create([&present] { return present ? std::optional(oneVersion) : std::nullopt; });
     ASSERT_TRUE(reader);
     present = false;
     EXPECT_EQ(reader->resources("vers"), QList<QByteArray>());
@@ -268,9 +279,9 @@ TEST(HfsResourceForkTest, ReadsRealForksFromTheAttributeAndFromASidecar) {
     const QByteArray base = QFile::encodeName(folder);
     const QByteArray strings1 = fixture("resource-forks/testfile.rsrc");
     const QByteArray clipping = fixture("resource-forks/unicode.textClipping.rsrc");
-    for (const QByteArray& name : {QByteArray("strings-attribute"), QByteArray("strings-sidecar"),
-                                   QByteArray("clipping-attribute"), QByteArray("clipping-sidecar"),
-                                   QByteArray("plain")}) {
+    for (const QByteArray& name :
+         {QByteArray("strings-attribute"), QByteArray("strings-sidecar"), QByteArray("clipping-attribute"),
+          QByteArray("clipping-sidecar"), QByteArray("plain")}) {
         QFile item(QFile::decodeName(base + '/' + name));
         ASSERT_TRUE(item.open(QIODevice::WriteOnly));
     }

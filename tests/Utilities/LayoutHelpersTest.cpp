@@ -73,7 +73,6 @@ TEST(ItemViewSelection, ListsTheSelectedRowsFromTheTopDown) {
     }
     view.selectionModel()->select(model.index(0, 0, model.index(2, 0)),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    EXPECT_EQ(texts(selectedItems(view)),
-              (QStringList{QStringLiteral("row 2"), QStringLiteral("inside 2"), QStringLiteral("row 5"),
-                           QStringLiteral("row 9")}));
+    EXPECT_EQ(texts(selectedItems(view)), (QStringList{QStringLiteral("row 2"), QStringLiteral("inside 2"),
+                                                       QStringLiteral("row 5"), QStringLiteral("row 9")}));
 }

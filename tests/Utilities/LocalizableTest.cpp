@@ -29,8 +29,7 @@ protected:
 
 private:
     TableTranslator m_translator{{
-        {"NameRow",
-         {{"Name", "Nom"}, {"Kind", "Kind"}, {"Both", "Les deux (ligne)"}}},
+        {"NameRow", {{"Name", "Nom"}, {"Kind", "Kind"}, {"Both", "Les deux (ligne)"}}},
         {"LocalizableTest", {{"Here", "Ici"}}},
         {"Localizable",
          {{"Kind", "Sorte"}, {"Both", "Les deux (commun)"}, {"Shared", "Partagé"}, {"Fallback", "Fallback"}}},
@@ -47,9 +46,9 @@ TEST_F(LocalizableTest, EachTableIsAskedWhileTheResultStillEqualsTheKey) {
     const Case cases[] = {
         {"FindWindow/RowControllers/NameRow.cpp", "Name", "Nom"},
         {"FindWindow/RowControllers/NameRow.cpp", "Both", "Les deux (ligne)"},
-        {"FindWindow/RowControllers/NameRow.cpp", "Kind", "Sorte"},      // spelled like its key in the row table
+        {"FindWindow/RowControllers/NameRow.cpp", "Kind", "Sorte"}, // spelled like its key in the row table
         {"FindWindow/RowControllers/NameRow.cpp", "Shared", "Partagé"},
-        {"FindWindow/RowControllers/NameRow.cpp", "Fallback", "Repli"},  // spelled like its key in Localizable
+        {"FindWindow/RowControllers/NameRow.cpp", "Fallback", "Repli"}, // spelled like its key in Localizable
         {"FindWindow/RowControllers/NameRow.cpp", "Last", "Dernier"},
         {"FindWindow/RowControllers/NameRow.cpp", "Nowhere", "Nowhere"},
         {"Default", "Last", "Dernier"},

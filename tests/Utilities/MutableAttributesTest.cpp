@@ -7,8 +7,7 @@
 using namespace tarrowin;
 using MutableAttributesTest = tarrowin::testing::ItemFixture;
 
-TEST_F(MutableAttributesTest, ACopyAnswersAsItsViewAndStartsWithoutChanges)
-{
+TEST_F(MutableAttributesTest, ACopyAnswersAsItsViewAndStartsWithoutChanges) {
     write("file", "abc");
     setAttribute("file", "user.com.apple.FinderInfo", finderRecord("TEXT", "ttxt", 0x0010));
     const auto basic = system.basicAttributes(path("file"));
@@ -30,14 +29,16 @@ TEST_F(MutableAttributesTest, ACopyAnswersAsItsViewAndStartsWithoutChanges)
     EXPECT_FALSE(finder.hasExtendedAttribute(QStringLiteral("com.apple.FinderInfo")));
 }
 
-TEST_F(MutableAttributesTest, EveryAssignmentSetsTheChangeFlagEvenWithTheSameValue)
-{
+TEST_F(MutableAttributesTest, EveryAssignmentSetsTheChangeFlagEvenWithTheSameValue) {
     write("file", "");
     const auto basic = system.basicAttributes(path("file"));
     const auto finder = system.finderAttributes(path("file"));
     const std::function<void(MutableBasicAttributes&)> basicSetters[] = {
         [](MutableBasicAttributes& c) { c.setInvisible(c.isInvisible()); },
-        [](MutableBasicAttributes& c) { c.setCreationDate(std::nullopt); c.setCreationDate(std::nullopt); },
+        [](MutableBasicAttributes& c) {
+            c.setCreationDate(std::nullopt);
+            c.setCreationDate(std::nullopt);
+        },
         [](MutableBasicAttributes& c) { c.setLastModifiedDate(c.lastModifiedDate()); },
         [](MutableBasicAttributes& c) { c.setExtensionHidden(false); },
     };
@@ -62,8 +63,7 @@ TEST_F(MutableAttributesTest, EveryAssignmentSetsTheChangeFlagEvenWithTheSameVal
     }
 }
 
-TEST_F(MutableAttributesTest, CopiesAreIndependentValues)
-{
+TEST_F(MutableAttributesTest, CopiesAreIndependentValues) {
     write("file", "12345");
     MutableAppleAttributes first(*system.finderAttributes(path("file")));
     const MutableAppleAttributes second = first;

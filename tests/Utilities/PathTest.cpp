@@ -12,15 +12,11 @@ using namespace tarrowin;
 
 namespace {
 
-Path pathOf(const char* bytes)
-{
-    return Path(FileSystems::defaultSystem(), FileUrl::fromBytesExactly(bytes));
-}
+Path pathOf(const char* bytes) { return Path(FileSystems::defaultSystem(), FileUrl::fromBytesExactly(bytes)); }
 
 } // namespace
 
-TEST(PathTest, EqualAndHashedByUrlAlone)
-{
+TEST(PathTest, EqualAndHashedByUrlAlone) {
     EXPECT_EQ(pathOf("/a/b"), pathOf("/a/b"));
     EXPECT_EQ(qHash(pathOf("/a/b")), qHash(pathOf("/a/b")));
     EXPECT_NE(pathOf("/a/b"), pathOf("/a/b/"));
@@ -34,8 +30,7 @@ TEST(PathTest, EqualAndHashedByUrlAlone)
     EXPECT_EQ(set.size(), 1u);
 }
 
-TEST(PathTest, ParentIsAFolderUrlAndAbsentAtTheRoot)
-{
+TEST(PathTest, ParentIsAFolderUrlAndAbsentAtTheRoot) {
     EXPECT_FALSE(pathOf("/").parent().has_value());
     EXPECT_EQ(pathOf("/a").parent(), pathOf("/"));
     EXPECT_EQ(pathOf("/a/b").parent(), pathOf("/a/"));
@@ -43,15 +38,13 @@ TEST(PathTest, ParentIsAFolderUrlAndAbsentAtTheRoot)
     EXPECT_EQ(pathOf("/a/b/").parent(), pathOf("/a/"));
 }
 
-TEST(PathTest, DescriptionIsThePathOfTheUrl)
-{
+TEST(PathTest, DescriptionIsThePathOfTheUrl) {
     EXPECT_EQ(pathOf("/Users/user/a.txt").description(), QStringLiteral("/Users/user/a.txt"));
     EXPECT_EQ(pathOf("/Users/user/").description(), QStringLiteral("/Users/user"));
     EXPECT_EQ(pathOf("/Users/user/a.txt").name(), QStringLiteral("a.txt"));
 }
 
-TEST(PathTest, VolumeOfAMissingItemIsUnknown)
-{
+TEST(PathTest, VolumeOfAMissingItemIsUnknown) {
     EXPECT_EQ(pathOf("/no/such/item").volume(), QStringLiteral("Unknown"));
     EXPECT_FALSE(pathOf("/").volume().isEmpty());
 }

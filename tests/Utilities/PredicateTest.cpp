@@ -31,8 +31,8 @@ TEST(PredicateTest, JoinsStopAtTheFirstAnswerThatSettlesThem) {
         int rightCalls;
     };
     const Case cases[] = {
-        {"and", false, true, false, 0}, {"and", true, false, false, 1}, {"and", true, true, true, 1},
-        {"or", true, false, true, 0},   {"or", false, true, true, 1},   {"or", false, false, false, 1},
+        {"and", false, true, false, 0},   {"and", true, false, false, 1},   {"and", true, true, true, 1},
+        {"or", true, false, true, 0},     {"or", false, true, true, 1},     {"or", false, false, false, 1},
         {"andNot", true, true, false, 1}, {"andNot", true, false, true, 1}, {"andNot", false, false, false, 0},
     };
     for (const auto& c : cases) {

@@ -73,8 +73,9 @@ TEST_F(SidecarAttributeViewsTest, ShowTheFinderInformationOfARealSidecar) {
     write("readme", "");
     write("._readme", fixture(QStringLiteral("appledouble/05_readme_TEXT-Rch_finderinfo-only_82-bytes.appledouble")));
     write("comment.html", "");
-    write("._comment.html",
-          fixture(QStringLiteral("appledouble/06_html_TEXT-sfri_finder-comment_dropbox-attrs_lastuseddate.appledouble")));
+    write(
+        "._comment.html",
+        fixture(QStringLiteral("appledouble/06_html_TEXT-sfri_finder-comment_dropbox-attrs_lastuseddate.appledouble")));
 
     const auto readme = system.finderAttributes(path("readme"));
     ASSERT_TRUE(readme);

@@ -15,8 +15,7 @@ namespace {
 class SidecarAttributesTest : public tarrowin::testing::ItemFixture {
 protected:
     // An item beside a real sidecar, the way a copy from a FAT disk arrives.
-    void placeBeside(const QByteArray& item, const QString& fixturePrefix)
-    {
+    void placeBeside(const QByteArray& item, const QString& fixturePrefix) {
         const QDir fixtures(QStringLiteral(TARROWIN_FIXTURES_DIR "/appledouble"));
         const QStringList found = fixtures.entryList({fixturePrefix + QStringLiteral("*")});
         ASSERT_EQ(found.size(), 1) << fixturePrefix.toStdString();
@@ -29,8 +28,7 @@ protected:
 
 } // namespace
 
-TEST_F(SidecarAttributesTest, AttributesTheItemLacksComeFromItsSidecar)
-{
+TEST_F(SidecarAttributesTest, AttributesTheItemLacksComeFromItsSidecar) {
     placeBeside("page.html", QStringLiteral("06_"));
     const auto view = system.allAttributes(path("page.html"));
     ASSERT_NE(view, nullptr);
@@ -42,12 +40,13 @@ TEST_F(SidecarAttributesTest, AttributesTheItemLacksComeFromItsSidecar)
     EXPECT_TRUE(system.basicAttributes(path("shot.png"))->isExtensionHidden());
 
     placeBeside("docs", QStringLiteral("09_"));
-    EXPECT_EQ(system.finderAttributes(path("docs"))->extendedAttribute(QStringLiteral("com.apple.ResourceFork"))->size(), 575);
+    EXPECT_EQ(
+        system.finderAttributes(path("docs"))->extendedAttribute(QStringLiteral("com.apple.ResourceFork"))->size(),
+        575);
     EXPECT_EQ(system.finderAttributes(path("docs"))->resourceSize(), (FileSize{575, 575}));
 }
 
-TEST_F(SidecarAttributesTest, WritesGoToTheItemAndThenTakePrecedence)
-{
+TEST_F(SidecarAttributesTest, WritesGoToTheItemAndThenTakePrecedence) {
     placeBeside("page.html", QStringLiteral("06_"));
     MutableAppleAttributes copy(*system.finderAttributes(path("page.html")));
     copy.setComments(QStringLiteral("mine now"));

@@ -22,15 +22,14 @@ QString writeFile(const QString& name, const QByteArray& contents) {
 
 TEST(SystemInfoTest, ListsLocalUsersWithoutServiceAccounts) {
     const CapturedLog log;
-    const QString passwd = writeFile("passwd",
-                                     "root:x:0:0:root:/root:/bin/bash\n"
-                                     "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
-                                     "_spotlight:*:89:89:Spotlight:/var/empty:/usr/bin/false\n"
-                                     "first_last:x:1000:1000::/home/first_last:/bin/bash\n"
-                                     "\n"
-                                     "+@netgroup::::::\n"
-                                     "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n"
-                                     "root:x:0:0:again:/root:/bin/sh");
+    const QString passwd = writeFile("passwd", "root:x:0:0:root:/root:/bin/bash\n"
+                                               "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+                                               "_spotlight:*:89:89:Spotlight:/var/empty:/usr/bin/false\n"
+                                               "first_last:x:1000:1000::/home/first_last:/bin/bash\n"
+                                               "\n"
+                                               "+@netgroup::::::\n"
+                                               "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n"
+                                               "root:x:0:0:again:/root:/bin/sh");
     EXPECT_EQ(SystemInfo::userNames(passwd), QStringList({"root", "daemon", "first_last", "nobody", "root"}));
     EXPECT_EQ(CapturedLog::messages("OpenDirectory", LogLevel::Trace),
               QStringList({"filtering username. name=[root]", "filtering username. name=[daemon]",

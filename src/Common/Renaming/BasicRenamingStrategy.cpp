@@ -108,7 +108,8 @@ RenamingResult BasicRenamingStrategy::apply(const QString& currentName) const {
     }
 
     if (!FileUrl::isSafeName(result)) {
-        return RenamingResult::failure(QStringLiteral("The new name “%1” cannot name an item in its folder.").arg(result));
+        return RenamingResult::failure(
+            QStringLiteral("The new name “%1” cannot name an item in its folder.").arg(result));
     }
     if (result.toUtf8().size() > nameMaxBytes) {
         return RenamingResult::failure(

@@ -48,9 +48,7 @@ std::vector<QString> Graphemes::split(const QString& text) {
     return clusters;
 }
 
-qsizetype Graphemes::count(const QString& text) {
-    return qsizetype(UnicodeText::graphemeCount(aliasOf(text)));
-}
+qsizetype Graphemes::count(const QString& text) { return qsizetype(UnicodeText::graphemeCount(aliasOf(text))); }
 
 QString Graphemes::left(const QString& text, qsizetype count) {
     if (count <= 0) {

@@ -50,7 +50,7 @@ public:
         return Value(Replace{std::move(find), std::move(with), mode, location});
     }
     static NameModification regex(std::shared_ptr<const RenameExpression> expression, QString replacementTemplate,
-                                   ReplacementMode mode) {
+                                  ReplacementMode mode) {
         return Value(Regex{std::move(expression), std::move(replacementTemplate), mode});
     }
     static NameModification replaceCharacters(std::vector<QString> from, std::vector<QString> to, bool maintainCase) {

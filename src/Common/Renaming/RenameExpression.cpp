@@ -95,7 +95,7 @@ RenameExpression::RenameExpression(QString pattern, bool caseInsensitive, std::u
     : m_pattern(std::move(pattern)), m_caseInsensitive(caseInsensitive), m_compiled(std::move(compiled)) {}
 
 std::shared_ptr<const RenameExpression> RenameExpression::compile(const QString& pattern, bool caseInsensitive,
-                                                                    QString* error) {
+                                                                  QString* error) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError where{};
     std::unique_ptr<icu::RegexPattern> compiled(
@@ -127,7 +127,7 @@ QString RenameExpression::escaped(const QString& literal) {
 }
 
 RenamingResult RenameExpression::replace(const QString& text, const QString& replacementTemplate,
-                                          ReplacementMode mode) const {
+                                         ReplacementMode mode) const {
     if (mode == ReplacementMode::all) {
         return replaceMatches(text, replacementTemplate, false);
     }

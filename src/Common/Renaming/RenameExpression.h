@@ -18,7 +18,7 @@ class RenameExpression {
 public:
     // The compiled expression, or null with the compiler's error in `error`.
     static std::shared_ptr<const RenameExpression> compile(const QString& pattern, bool caseInsensitive,
-                                                            QString* error = nullptr);
+                                                           QString* error = nullptr);
     // The pattern matching exactly this text.
     static QString escaped(const QString& literal);
 

@@ -14,22 +14,19 @@ const QString table = QStringLiteral("ExtensionRow");
 
 } // namespace
 
-QString ExtensionHistoryEntry::description() const
-{
+QString ExtensionHistoryEntry::description() const {
     const QString key = negate ? QStringLiteral("Is not ") : QStringLiteral("Is ");
     return HistoryMenu::trimmedTitle(localized(key, table) + QLatin1Char('\'') + value + QLatin1Char('\''));
 }
 
-QVariant ExtensionHistoryEntry::toSettingValue() const
-{
+QVariant ExtensionHistoryEntry::toSettingValue() const {
     QVariantMap record;
     record.insert(QStringLiteral("value"), value);
     record.insert(QStringLiteral("negate"), negate);
     return record;
 }
 
-std::optional<ExtensionHistoryEntry> ExtensionHistoryEntry::fromSettingValue(const QVariant& tree)
-{
+std::optional<ExtensionHistoryEntry> ExtensionHistoryEntry::fromSettingValue(const QVariant& tree) {
     if (tree.typeId() != QMetaType::QVariantMap) {
         return std::nullopt;
     }

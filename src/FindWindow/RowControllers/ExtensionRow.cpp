@@ -25,9 +25,10 @@ constexpr int negatedTag = 2;
 } // namespace
 
 ExtensionRow::ExtensionRow(const Controls& controls, QObject* parent, QString settingsFile)
-    : QObject(parent), m_controls(controls), m_historyMenu(new QMenu(controls.historyButton)),
-      m_history({historyKey, false, std::move(settingsFile)}, QStringLiteral("ExtensionRow"))
-{
+    : QObject(parent),
+      m_controls(controls),
+      m_historyMenu(new QMenu(controls.historyButton)),
+      m_history({historyKey, false, std::move(settingsFile)}, QStringLiteral("ExtensionRow")) {
     m_controls.typePopup->setItemData(0, positiveTag);
     m_controls.typePopup->setItemData(1, negatedTag);
     // The controls' changes of state, not their clicks, reach the row, so that a screen reader's toggle acts as
@@ -40,22 +41,19 @@ ExtensionRow::ExtensionRow(const Controls& controls, QObject* parent, QString se
 
 ExtensionRow::~ExtensionRow() = default;
 
-void ExtensionRow::controlTextDidChange()
-{
+void ExtensionRow::controlTextDidChange() {
     m_debouncer.setHandler([this] { onChange(nullptr); });
     m_debouncer.renewInterval();
 }
 
-void ExtensionRow::applyPendingEdit()
-{
+void ExtensionRow::applyPendingEdit() {
     if (m_debouncer.isWaiting() && m_debouncer.handler()) {
         m_debouncer.setHandler({});
         onChange(nullptr);
     }
 }
 
-void ExtensionRow::onChange(QObject* sender)
-{
+void ExtensionRow::onChange(QObject* sender) {
     // The row is sent as it is now: typing still waiting for its debounce would later undo what the user did
     // since (a restored entry, a box unticked).
     if (sender) {
@@ -73,8 +71,7 @@ void ExtensionRow::onChange(QObject* sender)
     }
 }
 
-void ExtensionRow::showHistoryMenu()
-{
+void ExtensionRow::showHistoryMenu() {
     std::vector<HistoryMenu::Entry> entries;
     for (const HistoryEntry& entry : m_history.read()) {
         entries.push_back({entry.description(), [this, entry] { loadHistoricalSearch(entry); }});
@@ -83,8 +80,7 @@ void ExtensionRow::showHistoryMenu()
     HistoryMenu::popUp(m_historyMenu, m_controls.historyButton);
 }
 
-void ExtensionRow::loadHistoricalSearch(const HistoryEntry& entry)
-{
+void ExtensionRow::loadHistoricalSearch(const HistoryEntry& entry) {
     // A typed edit still waiting would otherwise overwrite the loaded entry.
     m_debouncer.setHandler({});
     const QSignalBlocker quietBox(m_controls.enabledCheckbox);
@@ -98,15 +94,13 @@ void ExtensionRow::loadHistoricalSearch(const HistoryEntry& entry)
     }
 }
 
-void ExtensionRow::clearHistory()
-{
+void ExtensionRow::clearHistory() {
     if (!m_history.clear()) {
         m_log.warning(QStringLiteral("failed to clear history."));
     }
 }
 
-void ExtensionRow::process(const Event& event, const FindWindowState&)
-{
+void ExtensionRow::process(const Event& event, const FindWindowState&) {
     const auto* started = eventAs<SearchStarted>(event);
     if (!started || !started->criteria.extension) {
         return;

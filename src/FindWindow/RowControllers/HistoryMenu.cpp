@@ -9,8 +9,7 @@
 namespace tarrowin {
 
 void HistoryMenu::fill(QMenu* menu, const std::vector<Entry>& entries, const QString& table,
-                       std::function<void()> clear)
-{
+                       std::function<void()> clear) {
     menu->clear();
     if (entries.empty()) {
         QAction* none = menu->addAction(localized(QStringLiteral("No history"), table));
@@ -27,8 +26,7 @@ void HistoryMenu::fill(QMenu* menu, const std::vector<Entry>& entries, const QSt
     QObject::connect(clearItem, &QAction::triggered, menu, [clear = std::move(clear)] { clear(); });
 }
 
-QString HistoryMenu::trimmedTitle(const QString& title)
-{
+QString HistoryMenu::trimmedTitle(const QString& title) {
     const auto blank = [](QChar character) { return character == QLatin1Char(' ') || character == QLatin1Char('\t'); };
     qsizetype start = 0;
     qsizetype end = title.size();
@@ -41,9 +39,6 @@ QString HistoryMenu::trimmedTitle(const QString& title)
     return title.mid(start, end - start);
 }
 
-void HistoryMenu::popUp(QMenu* menu, QWidget* button)
-{
-    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
-}
+void HistoryMenu::popUp(QMenu* menu, QWidget* button) { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); }
 
 } // namespace tarrowin

@@ -22,8 +22,7 @@ public:
     };
 
     // Replaces the menu's items; the texts are looked up in the row's strings table.
-    static void fill(QMenu* menu, const std::vector<Entry>& entries, const QString& table,
-                     std::function<void()> clear);
+    static void fill(QMenu* menu, const std::vector<Entry>& entries, const QString& table, std::function<void()> clear);
 
     // An entry's title without the spaces and tabs at its ends (line breaks inside a value stay).
     static QString trimmedTitle(const QString& title);

@@ -18,8 +18,7 @@ constexpr int kindRole = Qt::UserRole;
 
 } // namespace
 
-const std::vector<ItemTypeRow::KindItem>& ItemTypeRow::kindItems()
-{
+const std::vector<ItemTypeRow::KindItem>& ItemTypeRow::kindItems() {
     static const std::vector<KindItem> items{
         {"Is a file", TypeDescriptor::file(FileKind::normal, false)},
         {"Is a folder", TypeDescriptor::directory()},
@@ -35,8 +34,7 @@ const std::vector<ItemTypeRow::KindItem>& ItemTypeRow::kindItems()
     return items;
 }
 
-ItemTypeRow::ItemTypeRow(const Controls& controls, QObject* parent) : QObject(parent), m_controls(controls)
-{
+ItemTypeRow::ItemTypeRow(const Controls& controls, QObject* parent) : QObject(parent), m_controls(controls) {
     // The controls' changes of state, not their clicks, reach the row, so that a screen reader's toggle acts as
     // a click does; the row's own changes to them are made with their signals blocked.
     connect(m_controls.itemTypeEnabledCheckbox, &QCheckBox::toggled, this,
@@ -49,15 +47,13 @@ ItemTypeRow::ItemTypeRow(const Controls& controls, QObject* parent) : QObject(pa
             [this] { packageRequirementCriterionChanged(m_controls.packageRequirementPopup); });
 }
 
-void ItemTypeRow::process(const Event& event, const FindWindowState&)
-{
+void ItemTypeRow::process(const Event& event, const FindWindowState&) {
     if (eventAs<WindowEvents::Loaded>(event)) {
         populatePopups();
     }
 }
 
-void ItemTypeRow::populatePopups()
-{
+void ItemTypeRow::populatePopups() {
     QPointer<ItemTypeRow> guard(this);
     Concurrency::runOnMainThread([guard] {
         if (guard) {
@@ -66,8 +62,7 @@ void ItemTypeRow::populatePopups()
     });
 }
 
-void ItemTypeRow::fillKindPopup()
-{
+void ItemTypeRow::fillKindPopup() {
     QComboBox* popup = m_controls.itemTypePopup;
     if (!popup) {
         return;
@@ -88,8 +83,7 @@ void ItemTypeRow::fillKindPopup()
     popup->setCurrentIndex(-1);
 }
 
-void ItemTypeRow::itemTypeCriterionChanged(QObject* sender)
-{
+void ItemTypeRow::itemTypeCriterionChanged(QObject* sender) {
     const QVariant position = m_controls.itemTypePopup->currentData(kindRole);
     if (!position.isValid() || position.toULongLong() >= kindItems().size()) {
         return;
@@ -107,8 +101,7 @@ void ItemTypeRow::itemTypeCriterionChanged(QObject* sender)
     }
 }
 
-void ItemTypeRow::packageRequirementCriterionChanged(QObject*)
-{
+void ItemTypeRow::packageRequirementCriterionChanged(QObject*) {
     const bool enabled = m_controls.packageRequirementEnabledCheckbox->isChecked();
     const bool requirePackages = m_controls.packageRequirementPopup->currentIndex() == 0;
     if (m_reactor) {

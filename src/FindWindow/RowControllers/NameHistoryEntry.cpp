@@ -18,8 +18,7 @@ namespace {
 // The menu titles belong to the name row's strings.
 const QString table = QStringLiteral("NameRow");
 
-QString quoted(const QStringList& values)
-{
+QString quoted(const QStringList& values) {
     QStringList parts;
     for (const QString& value : values) {
         parts.append(QLatin1Char('"') + value + QLatin1Char('"'));
@@ -28,13 +27,9 @@ QString quoted(const QStringList& values)
 }
 
 // No name holds a NUL or a "/": a stored value holding one was not written by the row.
-bool canBeInName(const QString& value)
-{
-    return !value.contains(QChar(u'\0')) && !value.contains(QLatin1Char('/'));
-}
+bool canBeInName(const QString& value) { return !value.contains(QChar(u'\0')) && !value.contains(QLatin1Char('/')); }
 
-std::optional<QStringList> textList(const QVariant& tree)
-{
+std::optional<QStringList> textList(const QVariant& tree) {
     if (tree.typeId() != QMetaType::QVariantList) {
         return std::nullopt;
     }
@@ -48,16 +43,14 @@ std::optional<QStringList> textList(const QVariant& tree)
     return values;
 }
 
-std::optional<bool> boolean(const QVariant& tree)
-{
+std::optional<bool> boolean(const QVariant& tree) {
     if (tree.typeId() != QMetaType::Bool) {
         return std::nullopt;
     }
     return tree.toBool();
 }
 
-QVariant optionToSettingValue(const NameSearchOption& option)
-{
+QVariant optionToSettingValue(const NameSearchOption& option) {
     QVariantMap record;
     record.insert(QStringLiteral("type"), option.caseName());
     const auto withValues = [&record](const QStringList& values, bool ignoringCase) {
@@ -82,8 +75,7 @@ QVariant optionToSettingValue(const NameSearchOption& option)
     return record;
 }
 
-std::optional<NameSearchOption> optionFromSettingValue(const QVariant& tree)
-{
+std::optional<NameSearchOption> optionFromSettingValue(const QVariant& tree) {
     if (tree.typeId() != QMetaType::QVariantMap) {
         return std::nullopt;
     }
@@ -97,7 +89,8 @@ std::optional<NameSearchOption> optionFromSettingValue(const QVariant& tree)
     if (caseName != QLatin1String("matches") && !std::all_of(values->begin(), values->end(), canBeInName)) {
         return std::nullopt;
     }
-    if (std::any_of(values->begin(), values->end(), [](const QString& value) { return value.contains(QChar(u'\0')); })) {
+    if (std::any_of(values->begin(), values->end(),
+                    [](const QString& value) { return value.contains(QChar(u'\0')); })) {
         return std::nullopt;
     }
     const bool ignoringCase = boolean(record.value(QStringLiteral("ignoringCase"))).value_or(false);
@@ -148,24 +141,23 @@ std::optional<NameSearchOption> optionFromSettingValue(const QVariant& tree)
 
 } // namespace
 
-QString NameHistoryEntry::description() const
-{
+QString NameHistoryEntry::description() const {
     const auto prefix = [](const char* key) { return localized(QString::fromLatin1(key), table); };
     const QString caseSuffix = caseSensitive ? localized(QStringLiteral("(case-sensitive)"), table) : QString();
     QString title;
     if (const auto* contains = options.as<NameSearchOption::Contains>()) {
-        const char* key = negate                         ? "Does not contain any of "
-                          : contains->value.size() < 2   ? "Contains "
+        const char* key = negate                                        ? "Does not contain any of "
+                          : contains->value.size() < 2                  ? "Contains "
                           : contains->joinUsing == BooleanOperator::And ? "Contains all of "
                                                                         : "Contains any of ";
         title = prefix(key) + quoted(contains->value) + QLatin1Char(' ') + caseSuffix;
     } else if (const auto* startsWith = options.as<NameSearchOption::StartsWith>()) {
-        const char* key = negate ? "Does not start with any of "
+        const char* key = negate                         ? "Does not start with any of "
                           : startsWith->value.size() < 2 ? "Starts with "
                                                          : "Starts with any of ";
         title = prefix(key) + quoted(startsWith->value) + caseSuffix;
     } else if (const auto* endsWith = options.as<NameSearchOption::EndsWith>()) {
-        const char* key = negate ? "Does not end with any of "
+        const char* key = negate                       ? "Does not end with any of "
                           : endsWith->value.size() < 2 ? "Ends with "
                                                        : "Ends with any of ";
         title = prefix(key) + quoted(endsWith->value) + caseSuffix;
@@ -182,8 +174,7 @@ QString NameHistoryEntry::description() const
     return HistoryMenu::trimmedTitle(title);
 }
 
-QVariant NameHistoryEntry::toSettingValue() const
-{
+QVariant NameHistoryEntry::toSettingValue() const {
     QVariantMap record;
     record.insert(QStringLiteral("caseSensitive"), caseSensitive);
     record.insert(QStringLiteral("options"), optionToSettingValue(options));
@@ -191,8 +182,7 @@ QVariant NameHistoryEntry::toSettingValue() const
     return record;
 }
 
-std::optional<NameHistoryEntry> NameHistoryEntry::fromSettingValue(const QVariant& tree)
-{
+std::optional<NameHistoryEntry> NameHistoryEntry::fromSettingValue(const QVariant& tree) {
     if (tree.typeId() != QMetaType::QVariantMap) {
         return std::nullopt;
     }

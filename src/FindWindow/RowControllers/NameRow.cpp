@@ -30,30 +30,37 @@ constexpr int identifierRole = Qt::UserRole + 1;
 
 // The pop-up's items from the first on.
 constexpr NameRow::Tags itemTags[] = {
-    NameRow::Tags::ContainsOption,   NameRow::Tags::StartsWithOption, NameRow::Tags::EndsWithOption,
-    NameRow::Tags::EqualsOption,     NameRow::Tags::RegexMatchOption, NameRow::Tags::RegexNegativeMatchOption,
+    NameRow::Tags::ContainsOption, NameRow::Tags::StartsWithOption, NameRow::Tags::EndsWithOption,
+    NameRow::Tags::EqualsOption,   NameRow::Tags::RegexMatchOption, NameRow::Tags::RegexNegativeMatchOption,
     NameRow::Tags::LengthOption,
 };
 
-QString tagCaseName(NameRow::Tags tag)
-{
+QString tagCaseName(NameRow::Tags tag) {
     switch (tag) {
-    case NameRow::Tags::ContainsOption: return QStringLiteral("ContainsOption");
-    case NameRow::Tags::StartsWithOption: return QStringLiteral("StartsWithOption");
-    case NameRow::Tags::EndsWithOption: return QStringLiteral("EndsWithOption");
-    case NameRow::Tags::EqualsOption: return QStringLiteral("EqualsOption");
-    case NameRow::Tags::RegexMatchOption: return QStringLiteral("RegexMatchOption");
-    case NameRow::Tags::RegexNegativeMatchOption: return QStringLiteral("RegexNegativeMatchOption");
-    case NameRow::Tags::LengthOption: return QStringLiteral("LengthOption");
-    case NameRow::Tags::PatternField: return QStringLiteral("PatternField");
-    case NameRow::Tags::CaseSensitiveCheckbox: return QStringLiteral("CaseSensitiveCheckbox");
+    case NameRow::Tags::ContainsOption:
+        return QStringLiteral("ContainsOption");
+    case NameRow::Tags::StartsWithOption:
+        return QStringLiteral("StartsWithOption");
+    case NameRow::Tags::EndsWithOption:
+        return QStringLiteral("EndsWithOption");
+    case NameRow::Tags::EqualsOption:
+        return QStringLiteral("EqualsOption");
+    case NameRow::Tags::RegexMatchOption:
+        return QStringLiteral("RegexMatchOption");
+    case NameRow::Tags::RegexNegativeMatchOption:
+        return QStringLiteral("RegexNegativeMatchOption");
+    case NameRow::Tags::LengthOption:
+        return QStringLiteral("LengthOption");
+    case NameRow::Tags::PatternField:
+        return QStringLiteral("PatternField");
+    case NameRow::Tags::CaseSensitiveCheckbox:
+        return QStringLiteral("CaseSensitiveCheckbox");
     }
     return {};
 }
 
 // The criteria field by field, for the log.
-QString describe(const SearchDescriptor& criteria)
-{
+QString describe(const SearchDescriptor& criteria) {
     const auto flag = [](const std::optional<bool>& value) {
         return value ? (*value ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("none");
     };
@@ -81,26 +88,34 @@ QString describe(const SearchDescriptor& criteria)
 
 } // namespace
 
-QString NameRow::identifier(Tags tag)
-{
+QString NameRow::identifier(Tags tag) {
     switch (tag) {
-    case Tags::ContainsOption: return QStringLiteral("contains");
-    case Tags::StartsWithOption: return QStringLiteral("startsWith");
-    case Tags::EndsWithOption: return QStringLiteral("endsWith");
-    case Tags::EqualsOption: return QStringLiteral("is");
-    case Tags::RegexMatchOption: return QStringLiteral("matches");
-    case Tags::RegexNegativeMatchOption: return QStringLiteral("-matches");
-    case Tags::LengthOption: return QStringLiteral("length");
+    case Tags::ContainsOption:
+        return QStringLiteral("contains");
+    case Tags::StartsWithOption:
+        return QStringLiteral("startsWith");
+    case Tags::EndsWithOption:
+        return QStringLiteral("endsWith");
+    case Tags::EqualsOption:
+        return QStringLiteral("is");
+    case Tags::RegexMatchOption:
+        return QStringLiteral("matches");
+    case Tags::RegexNegativeMatchOption:
+        return QStringLiteral("-matches");
+    case Tags::LengthOption:
+        return QStringLiteral("length");
     case Tags::PatternField:
-    case Tags::CaseSensitiveCheckbox: break;
+    case Tags::CaseSensitiveCheckbox:
+        break;
     }
     return {};
 }
 
 NameRow::NameRow(const Controls& controls, QObject* parent, QString settingsFile)
-    : QObject(parent), m_controls(controls), m_historyMenu(new QMenu(controls.historyButton)),
-      m_history({historyKey, true, std::move(settingsFile)}, QStringLiteral("FindWindow/NameRow"))
-{
+    : QObject(parent),
+      m_controls(controls),
+      m_historyMenu(new QMenu(controls.historyButton)),
+      m_history({historyKey, true, std::move(settingsFile)}, QStringLiteral("FindWindow/NameRow")) {
     QComboBox* popup = m_controls.searchTypePopup;
     for (int index = 0; index < popup->count() && index < int(std::size(itemTags)); ++index) {
         popup->setItemData(index, int(itemTags[index]), tagRole);
@@ -122,8 +137,7 @@ NameRow::NameRow(const Controls& controls, QObject* parent, QString settingsFile
 
 NameRow::~NameRow() = default;
 
-void NameRow::setValueText(const QString& text)
-{
+void NameRow::setValueText(const QString& text) {
     m_settingText = true;
     m_controls.valueTextField->setPlainText(text);
     m_settingText = false;
@@ -131,8 +145,7 @@ void NameRow::setValueText(const QString& text)
 }
 
 // The field is a plain text editor, so the formatter's check of each edit is applied here.
-void NameRow::valueTextChanged()
-{
+void NameRow::valueTextChanged() {
     if (m_settingText) {
         return;
     }
@@ -151,8 +164,7 @@ void NameRow::valueTextChanged()
 }
 
 // Return and Enter start the search, as in the other fields; Shift with them starts a new line of values.
-bool NameRow::eventFilter(QObject* watched, QEvent* event)
-{
+bool NameRow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_controls.valueTextField && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -167,22 +179,19 @@ bool NameRow::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void NameRow::controlTextDidChange()
-{
+void NameRow::controlTextDidChange() {
     m_debouncer.setHandler([this] { somethingChanged(nullptr); });
     m_debouncer.renewInterval();
 }
 
-void NameRow::applyPendingEdit()
-{
+void NameRow::applyPendingEdit() {
     if (m_debouncer.isWaiting() && m_debouncer.handler()) {
         m_debouncer.setHandler({});
         somethingChanged(nullptr);
     }
 }
 
-void NameRow::setLengthMode(bool checkingLength)
-{
+void NameRow::setLengthMode(bool checkingLength) {
     m_controls.caseSensitiveCheckbox->setEnabled(!checkingLength);
     if (checkingLength) {
         if (!m_formatter) {
@@ -193,8 +202,7 @@ void NameRow::setLengthMode(bool checkingLength)
     }
 }
 
-void NameRow::somethingChanged(QObject* sender)
-{
+void NameRow::somethingChanged(QObject* sender) {
     QComboBox* popup = m_controls.searchTypePopup;
     const auto tag = Tags(popup->currentData(tagRole).toInt());
     // The row is sent as it is now: typing still waiting for its debounce would later undo what the user did
@@ -262,9 +270,9 @@ void NameRow::somethingChanged(QObject* sender)
             if (m_controls.enabledCheckbox->isChecked()) {
                 m_reactor->send(InvalidRegexPatternEntered(error));
             } else {
-                m_reactor->send(NameCriterionUpdated(false, NameSearchOption::contains(values, BooleanOperator::And,
-                                                                                        ignoringCase),
-                                                     caseSensitive, false));
+                m_reactor->send(
+                    NameCriterionUpdated(false, NameSearchOption::contains(values, BooleanOperator::And, ignoringCase),
+                                         caseSensitive, false));
             }
             return;
         }
@@ -296,13 +304,12 @@ void NameRow::somethingChanged(QObject* sender)
     showPatternError(QString());
     followText();
     if (m_reactor) {
-        m_reactor->send(NameCriterionUpdated(m_controls.enabledCheckbox->isChecked(), std::move(*option),
-                                             caseSensitive, m_isNegativeMatch));
+        m_reactor->send(NameCriterionUpdated(m_controls.enabledCheckbox->isChecked(), std::move(*option), caseSensitive,
+                                             m_isNegativeMatch));
     }
 }
 
-QStringList NameRow::valuesOf(const QString& text)
-{
+QStringList NameRow::valuesOf(const QString& text) {
     // Blank lines are no values: a trailing line feed would otherwise add a value that no name contains.
     QStringList values = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (values.isEmpty()) {
@@ -311,8 +318,7 @@ QStringList NameRow::valuesOf(const QString& text)
     return values;
 }
 
-void NameRow::showPatternError(const QString& error)
-{
+void NameRow::showPatternError(const QString& error) {
     QLabel* label = m_controls.patternErrorLabel;
     if (!label) {
         return;
@@ -322,8 +328,7 @@ void NameRow::showPatternError(const QString& error)
     label->setVisible(!error.isEmpty());
 }
 
-void NameRow::showHistoryMenu()
-{
+void NameRow::showHistoryMenu() {
     std::vector<HistoryMenu::Entry> entries;
     for (const HistoryEntry& entry : m_history.read()) {
         entries.push_back({entry.description(), [this, entry] { loadHistoricalSearch(entry); }});
@@ -332,8 +337,7 @@ void NameRow::showHistoryMenu()
     HistoryMenu::popUp(m_historyMenu, m_controls.historyButton);
 }
 
-void NameRow::loadHistoricalSearch(const HistoryEntry& entry)
-{
+void NameRow::loadHistoricalSearch(const HistoryEntry& entry) {
     const QString wanted = (entry.negate ? QStringLiteral("-") : QString()) + entry.options.caseName();
     const int index = m_controls.searchTypePopup->findData(wanted, identifierRole);
     if (index < 0) {
@@ -356,15 +360,13 @@ void NameRow::loadHistoricalSearch(const HistoryEntry& entry)
     somethingChanged(nullptr);
 }
 
-void NameRow::clearHistory()
-{
+void NameRow::clearHistory() {
     if (!m_history.clear()) {
         m_log.warning(QStringLiteral("Failed to clear history for name search."));
     }
 }
 
-void NameRow::process(const Event& event, const FindWindowState&)
-{
+void NameRow::process(const Event& event, const FindWindowState&) {
     const auto* started = eventAs<SearchStarted>(event);
     if (!started) {
         return;

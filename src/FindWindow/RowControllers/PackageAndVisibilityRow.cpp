@@ -9,8 +9,7 @@
 namespace tarrowin {
 
 PackageAndVisibilityRow::PackageAndVisibilityRow(const Controls& controls, QObject* parent)
-    : QObject(parent), m_controls(controls)
-{
+    : QObject(parent), m_controls(controls) {
     // The controls' changes of state, not their clicks, reach the row, so that a screen reader's toggle acts as
     // a click does; the row's own changes to them are made with their signals blocked.
     connect(m_controls.visibilityEnabledCheckbox, &QCheckBox::toggled, this,
@@ -20,8 +19,7 @@ PackageAndVisibilityRow::PackageAndVisibilityRow(const Controls& controls, QObje
     connect(m_controls.packageEnabledCheckbox, &QCheckBox::toggled, this, [this] { onPackageFieldChanged(); });
 }
 
-void PackageAndVisibilityRow::onVisibilityFieldsChanged(QObject* sender)
-{
+void PackageAndVisibilityRow::onVisibilityFieldsChanged(QObject* sender) {
     if (sender != m_controls.visibilityEnabledCheckbox) {
         const QSignalBlocker quiet(m_controls.visibilityEnabledCheckbox);
         m_controls.visibilityEnabledCheckbox->setChecked(true);
@@ -33,8 +31,7 @@ void PackageAndVisibilityRow::onVisibilityFieldsChanged(QObject* sender)
     }
 }
 
-void PackageAndVisibilityRow::onPackageFieldChanged()
-{
+void PackageAndVisibilityRow::onPackageFieldChanged() {
     if (m_reactor) {
         m_reactor->send(PackageCriterionUpdated(m_controls.packageEnabledCheckbox->isChecked()));
     }

@@ -7,12 +7,9 @@
 namespace tarrowin {
 
 RestrictiveIntegerFormatter::RestrictiveIntegerFormatter(QObject* parent)
-    : QValidator(parent), m_beep([] { QApplication::beep(); })
-{
-}
+    : QValidator(parent), m_beep([] { QApplication::beep(); }) {}
 
-std::optional<quint64> RestrictiveIntegerFormatter::number(const QString& text)
-{
+std::optional<quint64> RestrictiveIntegerFormatter::number(const QString& text) {
     QStringView digits(text);
     bool negative = false;
     if (!digits.isEmpty() && (digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-'))) {
@@ -39,13 +36,11 @@ std::optional<quint64> RestrictiveIntegerFormatter::number(const QString& text)
     return value;
 }
 
-QValidator::State RestrictiveIntegerFormatter::validate(QString& input, int&) const
-{
+QValidator::State RestrictiveIntegerFormatter::validate(QString& input, int&) const {
     return acceptsEdit(input) ? Acceptable : Invalid;
 }
 
-bool RestrictiveIntegerFormatter::acceptsEdit(const QString& text) const
-{
+bool RestrictiveIntegerFormatter::acceptsEdit(const QString& text) const {
     if (text.isEmpty() || number(text)) {
         return true;
     }

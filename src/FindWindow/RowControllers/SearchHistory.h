@@ -34,15 +34,15 @@ public:
     };
 
     SearchHistory(Options options, QString label)
-        : m_options(std::move(options)), m_cbor(CBORCodec::shared(), m_options.settingsFile),
-          m_log(std::move(label)) {}
+        : m_options(std::move(options)), m_cbor(CBORCodec::shared(), m_options.settingsFile), m_log(std::move(label)) {}
 
     // The stored entries. A bad entry is skipped with a warning and the others are kept; a value that is no list
     // in CBOR (nor in JSON, where that is read) gives an empty history.
     const std::vector<Entry>& read() const {
         const QByteArray bytes = m_cbor.data(m_options.key).value_or(QByteArray());
         if (!m_decoded || bytes != m_bytes) {
-            m_entries = bytes.isEmpty() ? std::vector<Entry>() : decode(bytes, m_options.readsJson, m_log, m_options.key);
+            m_entries =
+                bytes.isEmpty() ? std::vector<Entry>() : decode(bytes, m_options.readsJson, m_log, m_options.key);
             m_bytes = bytes;
             m_decoded = true;
         }

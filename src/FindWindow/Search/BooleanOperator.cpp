@@ -2,13 +2,11 @@
 
 namespace tarrowin {
 
-QString textValue(BooleanOperator joinUsing)
-{
+QString textValue(BooleanOperator joinUsing) {
     return joinUsing == BooleanOperator::And ? QStringLiteral("and") : QStringLiteral("or");
 }
 
-std::optional<BooleanOperator> booleanOperatorFromText(const QString& text)
-{
+std::optional<BooleanOperator> booleanOperatorFromText(const QString& text) {
     if (text == QLatin1String("and"))
         return BooleanOperator::And;
     if (text == QLatin1String("or"))

@@ -36,18 +36,14 @@ struct LinuxDirent64 {
 // at once, subfolders are opened by their path instead.
 constexpr int descriptorBudget = 256;
 
-QString textOf(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+QString textOf(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 } // namespace
 
 class NaiveSearch::Descriptor {
 public:
     Descriptor(int descriptor, std::atomic<int>& open) : m_descriptor(descriptor), m_open(open) { m_open.fetch_add(1); }
-    ~Descriptor()
-    {
+    ~Descriptor() {
         ::close(m_descriptor);
         m_open.fetch_sub(1);
     }
@@ -87,8 +83,7 @@ struct NaiveSearch::Folder {
     bool done = false;
     Listing listing;
 
-    void finish()
-    {
+    void finish() {
         {
             const std::lock_guard lock(mutex);
             done = true;
@@ -100,24 +95,25 @@ struct NaiveSearch::Folder {
 NaiveSearch::NaiveSearch(Path searchRoot, Predicate<SearchItem> predicate, std::shared_ptr<SearchGroup> searchGroup,
                          CancellationToken token, std::shared_ptr<SearchSink> searchSink,
                          std::shared_ptr<SearchBoundary> boundary, quint64 search)
-    : log(QStringLiteral("NaiveSearch")), root(std::move(searchRoot)), filter(std::move(predicate)),
-      group(std::move(searchGroup)), cancellation(std::move(token)), sink(std::move(searchSink)),
-      m_boundary(std::move(boundary)), m_search(search)
-{
-}
+    : log(QStringLiteral("NaiveSearch")),
+      root(std::move(searchRoot)),
+      filter(std::move(predicate)),
+      group(std::move(searchGroup)),
+      cancellation(std::move(token)),
+      sink(std::move(searchSink)),
+      m_boundary(std::move(boundary)),
+      m_search(search) {}
 
 NaiveSearch::~NaiveSearch() = default;
 
-void NaiveSearch::run(const SearchDescriptor& criteria)
-{
+void NaiveSearch::run(const SearchDescriptor& criteria) {
     log.debug(QStringLiteral("starting search of root: ") + root.description());
     invisibilityCriteria = criteria.invisible;
     includePackageContents = criteria.includePackageContents;
     doSearch();
 }
 
-void NaiveSearch::doSearch()
-{
+void NaiveSearch::doSearch() {
     auto start = std::make_shared<Folder>();
     start->path = root.url().pathBytes();
     start->url = root.url();
@@ -134,7 +130,8 @@ void NaiveSearch::doSearch()
             log.trace(QStringLiteral("current directory: ") + folder->url.toString());
         Listing& listing = listingOf(*folder);
         report(*folder, listing);
-        if (!m_pending.empty() && (m_pending.size() >= mergedBatchSize || Clock::now() - m_lastSent >= mergedBatchInterval))
+        if (!m_pending.empty() &&
+            (m_pending.size() >= mergedBatchSize || Clock::now() - m_lastSent >= mergedBatchInterval))
             sendPending();
         const size_t pushed = stack.size();
         stack.insert(stack.end(), listing.subfolders.begin(), listing.subfolders.end());
@@ -147,8 +144,7 @@ void NaiveSearch::doSearch()
     sendPending();
 }
 
-NaiveSearch::Listing& NaiveSearch::listingOf(Folder& folder)
-{
+NaiveSearch::Listing& NaiveSearch::listingOf(Folder& folder) {
     if (folder.queued.load())
         m_ahead.fetch_sub(1);
     if (!folder.claimed.exchange(true)) {
@@ -162,8 +158,7 @@ NaiveSearch::Listing& NaiveSearch::listingOf(Folder& folder)
     return folder.listing;
 }
 
-bool NaiveSearch::claimForReading(const std::shared_ptr<Folder>& folder, bool withinBudget)
-{
+bool NaiveSearch::claimForReading(const std::shared_ptr<Folder>& folder, bool withinBudget) {
     // The folders at the top of the walk's stack are needed next and always go to the readers; only the
     // readers' own descent is held to the budget.
     // Looked at before it is changed: the walk asks this of the same folders time and again, and a write would
@@ -175,8 +170,7 @@ bool NaiveSearch::claimForReading(const std::shared_ptr<Folder>& folder, bool wi
     return true;
 }
 
-void NaiveSearch::readAhead(FolderIterator begin, FolderIterator end, bool withinBudget)
-{
+void NaiveSearch::readAhead(FolderIterator begin, FolderIterator end, bool withinBudget) {
     // One hold of the readers' lock for all of them: the walk and every reader queue folders all the time.
     std::vector<std::function<void()>> work;
     for (auto folder = begin; folder != end; ++folder) {
@@ -186,8 +180,7 @@ void NaiveSearch::readAhead(FolderIterator begin, FolderIterator end, bool withi
     SearchQueue::readers().start(std::move(work));
 }
 
-void NaiveSearch::readBelow(std::shared_ptr<Folder> folder)
-{
+void NaiveSearch::readBelow(std::shared_ptr<Folder> folder) {
     while (folder) {
         if (cancellation.isCancellationRequested() || folder->claimed.exchange(true))
             return;
@@ -206,8 +199,7 @@ void NaiveSearch::readBelow(std::shared_ptr<Folder> folder)
     }
 }
 
-void NaiveSearch::sendPending()
-{
+void NaiveSearch::sendPending() {
     m_lastSent = Clock::now();
     // A batch of a search that was ended meanwhile could reach a search started after it.
     if (m_pending.empty() || cancellation.isCancellationRequested())
@@ -216,8 +208,7 @@ void NaiveSearch::sendPending()
     m_pending.clear();
 }
 
-void NaiveSearch::report(const Folder& folder, Listing& listing)
-{
+void NaiveSearch::report(const Folder& folder, Listing& listing) {
     if (listing.outcome == Listing::Outcome::failed) {
         if (listing.error == EACCES || listing.error == EPERM) {
             log.debug(QStringLiteral("can't read directory, no permissions. directory=") + folder.url.toString());
@@ -242,8 +233,7 @@ void NaiveSearch::report(const Folder& folder, Listing& listing)
                          std::make_move_iterator(listing.matches.end()));
 }
 
-void NaiveSearch::list(Folder& folder) const
-{
+void NaiveSearch::list(Folder& folder) const {
     Listing& listing = folder.listing;
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.isRoot ? 0 : O_NOFOLLOW);
     int opened = -1;
@@ -257,8 +247,8 @@ void NaiveSearch::list(Folder& folder) const
     // Whether to go in is decided on the open folder, whose attributes it reads without a lookup of its path;
     // one that cannot be opened is asked by its path, so a folder the walk would not enter is not reported.
     const auto mayRecurse = [this, &folder](int descriptor) {
-        return folder.isRoot ||
-               shouldRecurse(SearchItem(SearchItem::Opened{descriptor, folder.path, folder.listedHidden, folder.hasSidecar}));
+        return folder.isRoot || shouldRecurse(SearchItem(SearchItem::Opened{descriptor, folder.path,
+                                                                            folder.listedHidden, folder.hasSidecar}));
     };
     if (opened < 0) {
         if (mayRecurse(-1)) {
@@ -286,8 +276,7 @@ void NaiveSearch::list(Folder& folder) const
 
 // Reads the whole folder before testing an entry, so the names of the sidecars are known first. Gives the
 // bytes read; the buffer only grows, and is never cleared, which would cost more than the reading.
-std::optional<size_t> NaiveSearch::readAll(int descriptor, std::vector<char>& entries, Listing& listing) const
-{
+std::optional<size_t> NaiveSearch::readAll(int descriptor, std::vector<char>& entries, Listing& listing) const {
     constexpr size_t chunk = 64 * 1024;
     size_t used = 0;
     for (;;) {
@@ -306,8 +295,7 @@ std::optional<size_t> NaiveSearch::readAll(int descriptor, std::vector<char>& en
     }
 }
 
-void NaiveSearch::readEntries(Folder& folder, const std::shared_ptr<Descriptor>& descriptor, Listing& listing) const
-{
+void NaiveSearch::readEntries(Folder& folder, const std::shared_ptr<Descriptor>& descriptor, Listing& listing) const {
     thread_local std::vector<char> buffer;
     std::vector<char>& entries = buffer;
     const std::optional<size_t> used = readAll(descriptor->get(), entries, listing);
@@ -387,13 +375,13 @@ void NaiveSearch::readEntries(Folder& folder, const std::shared_ptr<Descriptor>&
     listing.outcome = Listing::Outcome::listed;
 }
 
-bool NaiveSearch::shouldRecurse(const SearchItem& item) const
-{
+bool NaiveSearch::shouldRecurse(const SearchItem& item) const {
     const std::optional<bool> isDirectory = item.isDirectory();
     if (!isDirectory) {
         // The entry vanished or cannot be examined: only it is passed over.
         log.error(QStringLiteral("failed to evaluate item for recursion. defaulting to false. item=") +
-                  FileUrl::fromBytesExactly(item.path()).toString() + QStringLiteral(" error=") + QString::fromLocal8Bit(std::strerror(ENOENT)));
+                  FileUrl::fromBytesExactly(item.path()).toString() + QStringLiteral(" error=") +
+                  QString::fromLocal8Bit(std::strerror(ENOENT)));
         return false;
     }
     // In the order item types are told apart: aliases and links, then packages, then folders.
@@ -407,8 +395,8 @@ bool NaiveSearch::shouldRecurse(const SearchItem& item) const
     if (log.handler().logLevel() > LogLevel::Trace)
         return true;
     log.trace(QStringLiteral("recursing into directory based on visibility. item=") +
-              FileUrl::fromBytesExactly(item.path() + '/').toString() +
-              QStringLiteral(" isHidden=") + textOf(hidden) + QStringLiteral(" visibiltyCriteria=") +
+              FileUrl::fromBytesExactly(item.path() + '/').toString() + QStringLiteral(" isHidden=") + textOf(hidden) +
+              QStringLiteral(" visibiltyCriteria=") +
               (invisibilityCriteria ? textOf(*invisibilityCriteria) : QStringLiteral("nil")));
     return true;
 }

@@ -27,8 +27,9 @@ class SearchGroup;
 // out in the walk's order while the reading runs in parallel. Links are never followed.
 class NaiveSearch : public std::enable_shared_from_this<NaiveSearch> {
 public:
-    NaiveSearch(Path root, Predicate<SearchItem> filter, std::shared_ptr<SearchGroup> group, CancellationToken cancellation,
-                std::shared_ptr<SearchSink> sink, std::shared_ptr<SearchBoundary> boundary, quint64 search);
+    NaiveSearch(Path root, Predicate<SearchItem> filter, std::shared_ptr<SearchGroup> group,
+                CancellationToken cancellation, std::shared_ptr<SearchSink> sink,
+                std::shared_ptr<SearchBoundary> boundary, quint64 search);
     ~NaiveSearch();
 
     // The body of the walk's operation on the search queue.

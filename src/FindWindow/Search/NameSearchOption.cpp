@@ -12,15 +12,12 @@ namespace tarrowin {
 
 namespace {
 
-template <class... Visitors> struct Overloaded : Visitors... {
-    using Visitors::operator()...;
-};
+template <class... Visitors> struct Overloaded : Visitors... { using Visitors::operator()...; };
 // Spelled out for compilers without deduction for aggregates.
 template <class... Visitors> Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 // The values as the comparisons need them: lower-cased when asked, in NFC, as UTF-8.
-std::vector<std::string> comparable(const QStringList& values, bool ignoringCase)
-{
+std::vector<std::string> comparable(const QStringList& values, bool ignoringCase) {
     std::vector<std::string> result;
     result.reserve(static_cast<size_t>(values.size()));
     for (const QString& value : values) {
@@ -31,9 +28,7 @@ std::vector<std::string> comparable(const QStringList& values, bool ignoringCase
 }
 
 // One predicate per value, each testing the name's NFC form.
-template <class Test>
-QList<Predicate<SearchName>> perValue(const QStringList& values, bool ignoringCase, Test test)
-{
+template <class Test> QList<Predicate<SearchName>> perValue(const QStringList& values, bool ignoringCase, Test test) {
     QList<Predicate<SearchName>> predicates;
     for (std::string& value : comparable(values, ignoringCase)) {
         predicates.append(Predicate<SearchName>([value = std::move(value), test](const SearchName& name) {
@@ -43,46 +38,34 @@ QList<Predicate<SearchName>> perValue(const QStringList& values, bool ignoringCa
     return predicates;
 }
 
-const Logger& optionLogger()
-{
+const Logger& optionLogger() {
     static const Logger logger(QStringLiteral("NameSearchOption"));
     return logger;
 }
 
 } // namespace
 
-NameSearchOption NameSearchOption::contains(QStringList value, BooleanOperator joinUsing, bool ignoringCase)
-{
+NameSearchOption NameSearchOption::contains(QStringList value, BooleanOperator joinUsing, bool ignoringCase) {
     return Contains{std::move(value), joinUsing, ignoringCase};
 }
 
-NameSearchOption NameSearchOption::startsWith(QStringList value, bool ignoringCase)
-{
+NameSearchOption NameSearchOption::startsWith(QStringList value, bool ignoringCase) {
     return StartsWith{std::move(value), ignoringCase};
 }
 
-NameSearchOption NameSearchOption::endsWith(QStringList value, bool ignoringCase)
-{
+NameSearchOption NameSearchOption::endsWith(QStringList value, bool ignoringCase) {
     return EndsWith{std::move(value), ignoringCase};
 }
 
-NameSearchOption NameSearchOption::is(QStringList value, bool ignoringCase)
-{
+NameSearchOption NameSearchOption::is(QStringList value, bool ignoringCase) {
     return Is{std::move(value), ignoringCase};
 }
 
-NameSearchOption NameSearchOption::matches(RegularExpression pattern)
-{
-    return Matches{std::move(pattern)};
-}
+NameSearchOption NameSearchOption::matches(RegularExpression pattern) { return Matches{std::move(pattern)}; }
 
-NameSearchOption NameSearchOption::length(quint64 value)
-{
-    return Length{value};
-}
+NameSearchOption NameSearchOption::length(quint64 value) { return Length{value}; }
 
-QString NameSearchOption::caseName() const
-{
+QString NameSearchOption::caseName() const {
     return std::visit(Overloaded{
                           [](const Contains&) { return QStringLiteral("contains"); },
                           [](const StartsWith&) { return QStringLiteral("startsWith"); },
@@ -94,8 +77,7 @@ QString NameSearchOption::caseName() const
                       m_alternative);
 }
 
-QString NameSearchOption::valueString() const
-{
+QString NameSearchOption::valueString() const {
     return std::visit(Overloaded{
                           [](const Contains& option) { return option.value.join(u'\n'); },
                           [](const StartsWith& option) { return option.value.join(u'\n'); },
@@ -107,32 +89,32 @@ QString NameSearchOption::valueString() const
                       m_alternative);
 }
 
-Predicate<SearchName> NameSearchOption::asPredicate() const
-{
+Predicate<SearchName> NameSearchOption::asPredicate() const {
     return std::visit(
         Overloaded{
             [](const Contains& option) {
                 // An empty value is contained in no name.
-                auto tests = perValue(option.value, option.ignoringCase, [](std::string_view name, std::string_view value) {
-                    return !value.empty() && name.find(value) != std::string_view::npos;
-                });
+                auto tests =
+                    perValue(option.value, option.ignoringCase, [](std::string_view name, std::string_view value) {
+                        return !value.empty() && name.find(value) != std::string_view::npos;
+                    });
                 return option.joinUsing == BooleanOperator::And ? Predicate<SearchName>::matchAll(tests)
                                                                 : Predicate<SearchName>::matchAny(tests);
             },
             [](const StartsWith& option) {
-                return Predicate<SearchName>::matchAny(perValue(
-                    option.value, option.ignoringCase,
-                    [](std::string_view name, std::string_view value) { return name.starts_with(value); }));
+                return Predicate<SearchName>::matchAny(
+                    perValue(option.value, option.ignoringCase,
+                             [](std::string_view name, std::string_view value) { return name.starts_with(value); }));
             },
             [](const EndsWith& option) {
-                return Predicate<SearchName>::matchAny(perValue(
-                    option.value, option.ignoringCase,
-                    [](std::string_view name, std::string_view value) { return name.ends_with(value); }));
+                return Predicate<SearchName>::matchAny(
+                    perValue(option.value, option.ignoringCase,
+                             [](std::string_view name, std::string_view value) { return name.ends_with(value); }));
             },
             [](const Is& option) {
-                return Predicate<SearchName>::matchAny(perValue(
-                    option.value, option.ignoringCase,
-                    [](std::string_view name, std::string_view value) { return name == value; }));
+                return Predicate<SearchName>::matchAny(
+                    perValue(option.value, option.ignoringCase,
+                             [](std::string_view name, std::string_view value) { return name == value; }));
             },
             [](const Matches& option) {
                 // One predicate serves one search: a name that runs out of time is no match, and the search
@@ -141,10 +123,11 @@ Predicate<SearchName> NameSearchOption::asPredicate() const
                 return Predicate<SearchName>([pattern = option.pattern, warned](const SearchName& name) {
                     const RegularExpression::Outcome outcome = pattern.search(name.text());
                     if (outcome == RegularExpression::Outcome::timedOut && !warned->exchange(true)) {
-                        optionLogger().warning(QStringLiteral("regular expression took too long; names it cannot "
-                                                              "decide in time do not match. pattern=") +
-                                               pattern.pattern() + QStringLiteral(" name=") +
-                                               QString::fromUtf8(name.text().data(), static_cast<qsizetype>(name.text().size())));
+                        optionLogger().warning(
+                            QStringLiteral("regular expression took too long; names it cannot "
+                                           "decide in time do not match. pattern=") +
+                            pattern.pattern() + QStringLiteral(" name=") +
+                            QString::fromUtf8(name.text().data(), static_cast<qsizetype>(name.text().size())));
                     }
                     return outcome == RegularExpression::Outcome::match;
                 });
@@ -158,19 +141,19 @@ Predicate<SearchName> NameSearchOption::asPredicate() const
         m_alternative);
 }
 
-size_t qHash(const NameSearchOption& option, size_t seed) noexcept
-{
-    return std::visit(Overloaded{
-                          [seed](const NameSearchOption::Contains& o) {
-                              return qHashMulti(seed, 0, o.value, static_cast<int>(o.joinUsing), o.ignoringCase);
-                          },
-                          [seed](const NameSearchOption::StartsWith& o) { return qHashMulti(seed, 1, o.value, o.ignoringCase); },
-                          [seed](const NameSearchOption::EndsWith& o) { return qHashMulti(seed, 2, o.value, o.ignoringCase); },
-                          [seed](const NameSearchOption::Is& o) { return qHashMulti(seed, 3, o.value, o.ignoringCase); },
-                          [seed](const NameSearchOption::Matches& o) { return qHashMulti(seed, 4, o.pattern); },
-                          [seed](const NameSearchOption::Length& o) { return qHashMulti(seed, 5, o.value); },
-                      },
-                      option.alternative());
+size_t qHash(const NameSearchOption& option, size_t seed) noexcept {
+    return std::visit(
+        Overloaded{
+            [seed](const NameSearchOption::Contains& o) {
+                return qHashMulti(seed, 0, o.value, static_cast<int>(o.joinUsing), o.ignoringCase);
+            },
+            [seed](const NameSearchOption::StartsWith& o) { return qHashMulti(seed, 1, o.value, o.ignoringCase); },
+            [seed](const NameSearchOption::EndsWith& o) { return qHashMulti(seed, 2, o.value, o.ignoringCase); },
+            [seed](const NameSearchOption::Is& o) { return qHashMulti(seed, 3, o.value, o.ignoringCase); },
+            [seed](const NameSearchOption::Matches& o) { return qHashMulti(seed, 4, o.pattern); },
+            [seed](const NameSearchOption::Length& o) { return qHashMulti(seed, 5, o.value); },
+        },
+        option.alternative());
 }
 
 } // namespace tarrowin

@@ -52,8 +52,8 @@ public:
 
     // Any one alternative, or the choice itself, makes an option.
     template <class Kind>
-        requires std::is_constructible_v<Alternative, Kind>
-    NameSearchOption(Kind kind) : m_alternative(std::move(kind)) {} // NOLINT: implicit
+    requires std::is_constructible_v<Alternative, Kind> NameSearchOption(Kind kind)
+        : m_alternative(std::move(kind)) {} // NOLINT: implicit
 
     static NameSearchOption contains(QStringList value, BooleanOperator joinUsing, bool ignoringCase);
     static NameSearchOption startsWith(QStringList value, bool ignoringCase);

@@ -11,8 +11,7 @@ struct RegularExpression::Compiled {
 
 namespace {
 
-uint32_t icuFlags(quint32 options)
-{
+uint32_t icuFlags(quint32 options) {
     uint32_t flags = 0;
     if (options & RegularExpression::caseInsensitive)
         flags |= UREGEX_CASE_INSENSITIVE;
@@ -32,8 +31,7 @@ uint32_t icuFlags(quint32 options)
 }
 
 // "U_REGEX_MISSING_CLOSE_BRACKET" reads "missing close bracket".
-QString readableError(UErrorCode status, const UParseError& where)
-{
+QString readableError(UErrorCode status, const UParseError& where) {
     QString name = QString::fromLatin1(u_errorName(status));
     name.remove(QStringLiteral("U_REGEX_")).remove(QStringLiteral("U_"));
     name = name.toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
@@ -45,13 +43,11 @@ QString readableError(UErrorCode status, const UParseError& where)
 } // namespace
 
 RegularExpression::RegularExpression(QString pattern, quint32 options, std::shared_ptr<const Compiled> compiled)
-    : m_pattern(std::move(pattern)), m_options(options), m_compiled(std::move(compiled))
-{
-}
+    : m_pattern(std::move(pattern)), m_options(options), m_compiled(std::move(compiled)) {}
 
-std::optional<RegularExpression> RegularExpression::compile(const QString& pattern, quint32 options, QString* error)
-{
-    const icu::UnicodeString text(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
+std::optional<RegularExpression> RegularExpression::compile(const QString& pattern, quint32 options, QString* error) {
+    const icu::UnicodeString text(reinterpret_cast<const UChar*>(pattern.utf16()),
+                                  static_cast<int32_t>(pattern.size()));
     UParseError where{};
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(text, icuFlags(options), where, status));
@@ -65,8 +61,7 @@ std::optional<RegularExpression> RegularExpression::compile(const QString& patte
     return RegularExpression(pattern, options, std::move(shared));
 }
 
-RegularExpression::Outcome RegularExpression::search(std::string_view utf8) const
-{
+RegularExpression::Outcome RegularExpression::search(std::string_view utf8) const {
     const icu::UnicodeString text =
         icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     UErrorCode status = U_ZERO_ERROR;

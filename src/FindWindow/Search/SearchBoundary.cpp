@@ -2,18 +2,17 @@
 
 namespace tarrowin {
 
-SearchBoundary::SearchBoundary(const QList<Mount>& mounts)
-{
+SearchBoundary::SearchBoundary(const QList<Mount>& mounts) {
     for (const Mount& mount : mounts) {
-        if (MountTable::isPseudoFileSystem(mount.fileSystemType) || MountTable::isNetworkFileSystem(mount.fileSystemType)) {
+        if (MountTable::isPseudoFileSystem(mount.fileSystemType) ||
+            MountTable::isNetworkFileSystem(mount.fileSystemType)) {
             m_refusedMountPoints.insert(mount.mountPoint);
             m_refusedDevices.insert(mount.device);
         }
     }
 }
 
-bool SearchBoundary::mayEnter(const FolderIdentity& folder, dev_t rootDevice)
-{
+bool SearchBoundary::mayEnter(const FolderIdentity& folder, dev_t rootDevice) {
     if (folder.device != rootDevice && m_refusedDevices.contains(folder.device))
         return false;
     Shard& shard = m_shards[qHash(folder) % shardCount];

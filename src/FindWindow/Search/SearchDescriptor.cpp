@@ -8,8 +8,7 @@ namespace tarrowin {
 
 namespace {
 
-Predicate<SearchItem> nameTest(const SearchDescriptor::NameCriterion& criterion)
-{
+Predicate<SearchItem> nameTest(const SearchDescriptor::NameCriterion& criterion) {
     return Predicate<SearchItem>([caseSensitive = criterion.caseSensitive, test = criterion.options.asPredicate(),
                                   negate = criterion.negate](const SearchItem& item) {
         const std::string_view bytes = item.name();
@@ -33,14 +32,12 @@ Predicate<SearchItem> nameTest(const SearchDescriptor::NameCriterion& criterion)
 }
 
 // The text after the last "." of the name; empty when it has none.
-std::string_view extensionOf(std::string_view name)
-{
+std::string_view extensionOf(std::string_view name) {
     const size_t dot = name.rfind('.');
     return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-Predicate<SearchItem> extensionTest(const SearchDescriptor::ExtensionCriterion& criterion)
-{
+Predicate<SearchItem> extensionTest(const SearchDescriptor::ExtensionCriterion& criterion) {
     return Predicate<SearchItem>([value = SearchText::normalized(criterion.value.toStdString()),
                                   negate = criterion.negate](const SearchItem& item) {
         const std::string_view extension = extensionOf(item.name());
@@ -53,16 +50,17 @@ Predicate<SearchItem> extensionTest(const SearchDescriptor::ExtensionCriterion& 
 
 } // namespace
 
-Predicate<SearchItem> SearchDescriptor::asPredicate() const
-{
+Predicate<SearchItem> SearchDescriptor::asPredicate() const {
     Predicate<SearchItem> predicate = name ? nameTest(*name) : Predicate<SearchItem>::alwaysTrue();
     if (extension)
         predicate = predicate.andAlso(extensionTest(*extension));
     if (invisible) {
-        predicate = predicate.andAlso([wanted = *invisible](const SearchItem& item) { return item.isHidden() == wanted; });
+        predicate =
+            predicate.andAlso([wanted = *invisible](const SearchItem& item) { return item.isHidden() == wanted; });
     }
     if (isPackage) {
-        predicate = predicate.andAlso([wanted = *isPackage](const SearchItem& item) { return item.isPackage() == wanted; });
+        predicate =
+            predicate.andAlso([wanted = *isPackage](const SearchItem& item) { return item.isPackage() == wanted; });
     }
     if (type)
         predicate = predicate.andAlso(type->asPredicate());

@@ -4,19 +4,14 @@
 
 namespace tarrowin {
 
-void SearchGroup::leave()
-{
-    finishIfDone();
-}
+void SearchGroup::leave() { finishIfDone(); }
 
-void SearchGroup::notify(std::function<void()> completion)
-{
+void SearchGroup::notify(std::function<void()> completion) {
     m_completion = std::move(completion);
     finishIfDone();
 }
 
-void SearchGroup::finishIfDone()
-{
+void SearchGroup::finishIfDone() {
     if (m_entered.fetch_sub(1, std::memory_order_acq_rel) == 1)
         SearchQueue::completions().start(std::move(m_completion));
 }

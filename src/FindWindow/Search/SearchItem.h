@@ -41,7 +41,7 @@ public:
     // for a folder that could not be opened).
     struct Opened {
         int descriptor;
-        QByteArray path; // without a trailing "/"
+        QByteArray path;   // without a trailing "/"
         bool listedHidden; // in the parent's ".hidden"
         bool hasSidecar;
     };

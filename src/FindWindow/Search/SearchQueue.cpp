@@ -6,42 +6,36 @@
 
 namespace tarrowin {
 
-SearchQueue& SearchQueue::walks()
-{
+SearchQueue& SearchQueue::walks() {
     static auto* const queue = new SearchQueue("file-system-searches", maximumWalks);
     return *queue;
 }
 
-SearchQueue& SearchQueue::readers()
-{
+SearchQueue& SearchQueue::readers() {
     // A walk goes depth first, and so do the readers: the folder queued last is the one the walk needs soonest.
     // Half the processors: more readers only fight over the folders and the lock and take the processor the
     // walk itself needs.
-    static auto* const queue = new SearchQueue(
-        "search-readers", std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 6), Order::lastQueuedFirst);
+    static auto* const queue =
+        new SearchQueue("search-readers", std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 6),
+                        Order::lastQueuedFirst);
     return *queue;
 }
 
-SearchQueue& SearchQueue::completions()
-{
+SearchQueue& SearchQueue::completions() {
     static auto* const queue = new SearchQueue("search-ends", 2);
     return *queue;
 }
 
 SearchQueue::SearchQueue(std::string name, int maximumThreads, Order order)
-    : m_name(std::move(name)), m_maximumThreads(maximumThreads), m_order(order)
-{
-}
+    : m_name(std::move(name)), m_maximumThreads(maximumThreads), m_order(order) {}
 
-void SearchQueue::start(std::function<void()> work)
-{
+void SearchQueue::start(std::function<void()> work) {
     std::vector<std::function<void()>> one;
     one.push_back(std::move(work));
     start(std::move(one));
 }
 
-void SearchQueue::start(std::vector<std::function<void()>> work)
-{
+void SearchQueue::start(std::vector<std::function<void()>> work) {
     if (work.empty())
         return;
     int spawn = 0;
@@ -63,8 +57,7 @@ void SearchQueue::start(std::vector<std::function<void()>> work)
         m_arrived.notify_all();
 }
 
-void SearchQueue::serve()
-{
+void SearchQueue::serve() {
     // The kernel keeps 15 characters of a thread's name.
     pthread_setname_np(pthread_self(), m_name.substr(0, 15).c_str());
     for (;;) {

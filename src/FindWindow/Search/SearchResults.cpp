@@ -10,8 +10,7 @@ class SearchResults::Storage {
 public:
     static constexpr qsizetype chunkSize = 4096;
 
-    const Path& at(qsizetype index) const
-    {
+    const Path& at(qsizetype index) const {
         const Path* chunk = nullptr;
         {
             const std::lock_guard lock(m_mutex);
@@ -20,8 +19,7 @@ public:
         return chunk[index % chunkSize];
     }
 
-    std::vector<Path> copyFirst(qsizetype count) const
-    {
+    std::vector<Path> copyFirst(qsizetype count) const {
         std::vector<Path> paths;
         paths.reserve(static_cast<size_t>(count));
         const std::lock_guard lock(m_mutex);
@@ -31,8 +29,7 @@ public:
     }
 
     // Appends when the storage still ends at `expectedSize`; false when some copy appended meanwhile.
-    bool append(qsizetype expectedSize, const std::vector<Path>& batch)
-    {
+    bool append(qsizetype expectedSize, const std::vector<Path>& batch) {
         const std::lock_guard lock(m_mutex);
         if (m_size != expectedSize)
             return false;
@@ -53,14 +50,12 @@ private:
 
 SearchResults::SearchResults() : m_storage(std::make_shared<Storage>()) {}
 
-const Path& SearchResults::at(qsizetype index) const
-{
+const Path& SearchResults::at(qsizetype index) const {
     Q_ASSERT(index >= 0 && index < m_count);
     return m_storage->at(index);
 }
 
-void SearchResults::append(const std::vector<Path>& batch)
-{
+void SearchResults::append(const std::vector<Path>& batch) {
     if (batch.empty())
         return;
     if (!m_storage->append(m_count, batch)) {
@@ -72,13 +67,11 @@ void SearchResults::append(const std::vector<Path>& batch)
     m_count += static_cast<qsizetype>(batch.size());
 }
 
-std::vector<Path> SearchResults::first(qsizetype count) const
-{
+std::vector<Path> SearchResults::first(qsizetype count) const {
     return m_storage->copyFirst(std::clamp<qsizetype>(count, 0, m_count));
 }
 
-bool operator==(const SearchResults& a, const SearchResults& b)
-{
+bool operator==(const SearchResults& a, const SearchResults& b) {
     if (a.m_count != b.m_count)
         return false;
     if (a.m_storage == b.m_storage)

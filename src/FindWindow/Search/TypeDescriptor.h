@@ -22,8 +22,8 @@ public:
     using Alternative = std::variant<File, Directory>;
 
     template <class Kind>
-        requires std::is_constructible_v<Alternative, Kind>
-    TypeDescriptor(Kind kind) : m_alternative(kind) {} // NOLINT: implicit
+    requires std::is_constructible_v<Alternative, Kind> TypeDescriptor(Kind kind)
+        : m_alternative(kind) {} // NOLINT: implicit
 
     static TypeDescriptor file(FileKind kind, bool negated) { return File{kind, negated}; }
     static TypeDescriptor directory() { return Directory{}; }

@@ -29,7 +29,8 @@ std::shared_ptr<const RenameExpression> compiled(const char* pattern, bool caseI
 }
 
 Rule replace(const char* find, const char* with, Mode mode = Mode::all, Location location = Location::everywhere) {
-    return [=](BasicRenamingStrategy& rule) { rule.name = NameModification::replace(t(find), t(with), mode, location); };
+    return
+        [=](BasicRenamingStrategy& rule) { rule.name = NameModification::replace(t(find), t(with), mode, location); };
 }
 Rule regex(const char* pattern, const char* replacementTemplate, Mode mode = Mode::all, bool caseInsensitive = false) {
     return [=](BasicRenamingStrategy& rule) {
@@ -87,10 +88,16 @@ const std::vector<Row>& rows() {
         {"first", t("banana"), {replace("a", "X", Mode::first)}, t("bXnana")},
         {"last", t("banana"), {replace("a", "X", Mode::last)}, t("bananX")},
         {"all", t("banana"), {replace("a", "X", Mode::all)}, t("bXnXnX")},
-        {"at the beginning nothing matches", t("banana"), {replace("a", "X", Mode::all, Location::beginning)}, t("banana")},
+        {"at the beginning nothing matches",
+         t("banana"),
+         {replace("a", "X", Mode::all, Location::beginning)},
+         t("banana")},
         {"at the beginning", t("banana"), {replace("ba", "X", Mode::all, Location::beginning)}, t("Xnana")},
         {"at the end only the final letter", t("banana"), {replace("a", "X", Mode::all, Location::end)}, t("bananX")},
-        {"the end is the base name's", t("banana.txt"), {replace("a", "X", Mode::first, Location::end)}, t("bananX.txt")},
+        {"the end is the base name's",
+         t("banana.txt"),
+         {replace("a", "X", Mode::first, Location::end)},
+         t("bananX.txt")},
         {"case-insensitive", t("Banana"), {replace("A", "o"), caseInsensitive}, t("Bonono")},
         {"case-sensitive by default", t("Banana"), {replace("A", "o")}, t("Banana")},
         {"full case folding", t("Straße"), {replace("SS", "ss"), caseInsensitive}, t("Strasse")},
@@ -103,8 +110,10 @@ const std::vector<Row>& rows() {
         {"a pattern with letters after a backslash", t("a\\d1"), {replace("\\d", "D")}, t("aD1")},
         {"a pattern that needs no escape", t("ünïcødé"), {replace("ø", "o")}, t("ünïcodé")},
         {"searched to the end past the basic plane", t("😀a😀a.txt"), {replace("a", "X", Mode::last)}, t("😀a😀X.txt")},
-        {"searched to the end with decomposed accents", t("cafe\xcc\x81 cafe\xcc\x81"),
-         {replace("e\xcc\x81", "E", Mode::last)}, t("cafe\xcc\x81 cafE")},
+        {"searched to the end with decomposed accents",
+         t("cafe\xcc\x81 cafe\xcc\x81"),
+         {replace("e\xcc\x81", "E", Mode::last)},
+         t("cafe\xcc\x81 cafE")},
         {"delete text", t("my photo copy.jpg"), {replace(" copy", "")}, t("my photo.jpg")},
 
         // Regular expressions with templates.
@@ -117,9 +126,13 @@ const std::vector<Row>& rows() {
         {"digits past the group count are text", t("abc"), {regex("(b)", "$12")}, t("ab2c")},
         {"one digit for one group", t("abc"), {regex("(b)", "$1$10$0")}, t("abb0bc")},
         {"one digit for nine groups", t("abcdefghi"), {regex("(a)(b)(c)(d)(e)(f)(g)(h)(i)", "$9$10$99")}, t("ia0i9")},
-        {"two digits for ten groups", t("abcdefghij"), {regex("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)", "$10$1-$100-$11$09")},
+        {"two digits for ten groups",
+         t("abcdefghij"),
+         {regex("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)", "$10$1-$100-$11$09")},
          t("ja-j0-i")},
-        {"two digits for twelve groups", t("abcdefghijkl"), {regex("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)", "$12$1-$120")},
+        {"two digits for twelve groups",
+         t("abcdefghijkl"),
+         {regex("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)", "$12$1-$120")},
          t("la-l0")},
         {"a $ before anything else is itself", t("abc"), {regex("b", "US$ $x")}, t("aUS$ $xc")},
         {"a backslash makes a backslash literal", t("abc"), {regex("b", "\\\\$0")}, t("a\\bc")},
@@ -134,31 +147,49 @@ const std::vector<Row>& rows() {
         {"look-ahead sees only the first match's text", t("banana"), {regex("a(?=n)", "X", Mode::first)}, t("banana")},
         {"look-behind sees only the last match's text", t("banana"), {regex("(?<=a)n", "X", Mode::last)}, t("banana")},
         {"anchors hold at the ends of the match", t("banana"), {regex("n.$", "X", Mode::first)}, t("banaX")},
-        {"a pattern matching empty text replaces the first match once", t("IMG_0001.JPG"), {regex(".*", "Same", Mode::first)},
+        {"a pattern matching empty text replaces the first match once",
+         t("IMG_0001.JPG"),
+         {regex(".*", "Same", Mode::first)},
          t("Same.JPG")},
-        {"a pattern matching empty text replaces the last match once", t("IMG_0001.JPG"), {regex(".*", "Same", Mode::last)},
+        {"a pattern matching empty text replaces the last match once",
+         t("IMG_0001.JPG"),
+         {regex(".*", "Same", Mode::last)},
          t("IMG_0001Same.JPG")},
         {"a word pattern replaces the first word once", t("ab cd"), {regex("\\w*", "<$0>", Mode::first)}, t("<ab> cd")},
         {"the first match replaced again inside", t("aaa bb"), {regex("a+", "<$0>", Mode::first)}, t("<aaa> bb")},
-        {"a pattern backtracking without end fails", t("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"), {regex("(a+)+$", "x")},
+        {"a pattern backtracking without end fails",
+         t("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"),
+         {regex("(a+)+$", "x")},
          fails},
 
         // Characters replaced and deleted.
         {"pairs chain", t("a"), {replaceCharacters(characters("ab"), characters("bc"))}, t("c")},
-        {"pairs beyond the shorter list are ignored", t("abc"), {replaceCharacters(characters("abc"), characters("x"))},
+        {"pairs beyond the shorter list are ignored",
+         t("abc"),
+         {replaceCharacters(characters("abc"), characters("x"))},
          t("xbc")},
-        {"characters are case-sensitive", t("Aa"), {replaceCharacters(characters("a"), characters("o")), caseInsensitive},
+        {"characters are case-sensitive",
+         t("Aa"),
+         {replaceCharacters(characters("a"), characters("o")), caseInsensitive},
          t("Ao")},
-        {"a composed character matches one stored decomposed", t("cafe\xcc\x81"),
-         {replaceCharacters(characters("\xc3\xa9"), characters("e"))}, t("cafe")},
-        {"a letter does not match inside its accented form", t("cafe\xcc\x81"),
-         {replaceCharacters(characters("e"), characters("a"))}, t("cafe\xcc\x81")},
-        {"the extension keeps its characters", t("a-b.c-d"), {replaceCharacters(characters("-"), characters("_"))},
+        {"a composed character matches one stored decomposed",
+         t("cafe\xcc\x81"),
+         {replaceCharacters(characters("\xc3\xa9"), characters("e"))},
+         t("cafe")},
+        {"a letter does not match inside its accented form",
+         t("cafe\xcc\x81"),
+         {replaceCharacters(characters("e"), characters("a"))},
+         t("cafe\xcc\x81")},
+        {"the extension keeps its characters",
+         t("a-b.c-d"),
+         {replaceCharacters(characters("-"), characters("_"))},
          t("a_b.c-d")},
         {"delete characters", t("my - file"), {deleteCharacters(characters(" -"))}, t("myfile")},
         {"an empty list deletes nothing", t("my - file"), {deleteCharacters({})}, t("my - file")},
         {"delete a flag as one character", t("🇩🇪x🇩🇪"), {deleteCharacters(characters("🇩🇪"))}, t("x")},
-        {"delete a decomposed character typed composed", t("re\xcc\x81sume\xcc\x81"), {deleteCharacters(characters("é"))},
+        {"delete a decomposed character typed composed",
+         t("re\xcc\x81sume\xcc\x81"),
+         {deleteCharacters(characters("é"))},
          t("rsum")},
 
         // Length.
@@ -167,21 +198,47 @@ const std::vector<Row>& rows() {
         {"an extension of nine leaves no room", t("a.extension"), {maxLength(10)}, t("a.extension")},
         {"a long extension makes the name longer", t("abcdefgh.extensionx"), {maxLength(10)}, t("abcdefgh.extensionx")},
         {"cut without keeping extensions", t("photograph.jpeg"), {maxLength(8), keepNoExtension}, t("photogra")},
-        {"prefix and suffix count, the suffix is cut first", t("f.txt"), {prefix(t("ab-")), suffix(t("-xyz")), maxLength(10)},
+        {"prefix and suffix count, the suffix is cut first",
+         t("f.txt"),
+         {prefix(t("ab-")), suffix(t("-xyz")), maxLength(10)},
          t("ab-f-x.txt")},
-        {"cut in decomposed characters", t("e\xcc\x81" "e\xcc\x81" "e\xcc\x81" "e\xcc\x81" "e\xcc\x81" "e\xcc\x81" "e\xcc\x81"
-                                          "e\xcc\x81" "e\xcc\x81"),
+        {"cut in decomposed characters",
+         t("e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"),
          {maxLength(8), keepNoExtension},
-         t("e\xcc\x81" "e\xcc\x81" "e\xcc\x81" "e\xcc\x81" "e\xcc\x81" "e\xcc\x81" "e\xcc\x81" "e\xcc\x81")},
-        {"a family emoji is one character", t("👨‍👩‍👧👨‍👩‍👧👨‍👩‍👧.png"), {maxLength(5)}, t("👨‍👩‍👧.png")},
+         t("e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81"
+           "e\xcc\x81")},
+        {"a family emoji is one character",
+         t("👨‍👩‍👧👨‍👩‍👧👨‍👩‍👧.png"),
+         {maxLength(5)},
+         t("👨‍👩‍👧.png")},
         {"the extension counts in characters", t("abcdef.😀😀"), {maxLength(6)}, t("abc.😀😀")},
 
         // Case, in the rules of the locale.
         {"upper includes the extension", t("report.txt"), {caseFormat(CaseFormat::upper)}, t("REPORT.TXT")},
         {"lower", t("README.TXT"), {caseFormat(CaseFormat::lower)}, t("readme.txt")},
         {"title by words", t("my first REPORT"), {caseFormat(CaseFormat::title)}, t("My First Report")},
-        {"title keeps a name with its extension one word", t("report.txt"), {caseFormat(CaseFormat::title)}, t("Report.txt")},
-        {"case after the cut", t("photograph-2019.jpeg"), {maxLength(10), caseFormat(CaseFormat::upper)}, t("PHOTO.JPEG")},
+        {"title keeps a name with its extension one word",
+         t("report.txt"),
+         {caseFormat(CaseFormat::title)},
+         t("Report.txt")},
+        {"case after the cut",
+         t("photograph-2019.jpeg"),
+         {maxLength(10), caseFormat(CaseFormat::upper)},
+         t("PHOTO.JPEG")},
         {"English upper i", t("istanbul"), {caseFormat(CaseFormat::upper)}, t("ISTANBUL")},
         {"Turkish upper i", t("istanbul.txt"), {caseFormat(CaseFormat::upper)}, t("İSTANBUL.TXT"), "tr_TR"},
         {"Turkish lower I", t("DIŞ"), {caseFormat(CaseFormat::lower)}, t("dış"), "tr_TR"},
@@ -193,7 +250,9 @@ const std::vector<Row>& rows() {
         {"a dot", t("x"), {replace("x", ".")}, fails},
         {"two dots", t("x"), {replace("x", "..")}, fails},
         {"a slash", t("a b"), {replace(" ", "/")}, fails},
-        {"a NUL", t("a b"), {[](BasicRenamingStrategy& rule) {
+        {"a NUL",
+         t("a b"),
+         {[](BasicRenamingStrategy& rule) {
              rule.name = NameModification::replace(t(" "), QString(QChar(0)), Mode::all, Location::everywhere);
          }},
          fails},
