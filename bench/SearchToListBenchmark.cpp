@@ -106,16 +106,8 @@ int main(int argc, char** argv) {
     const QByteArray tree = makeTree();
     size_t matches = 0;
     std::vector<bench::Side> sides{
-        {"search every item",
-         [&] {
-             matches = searchEverything(tree).size();
-         },
-         {}},
-        {"search, shown in a new list",
-         [&] {
-             showInNewList(searchEverything(tree));
-         },
-         {}},
+        {"search every item", [&] { matches = searchEverything(tree).size(); }, {}},
+        {"search, shown in a new list", [&] { showInNewList(searchEverything(tree)); }, {}},
     };
     const std::vector<double> medians = bench::alternate(sides);
     std::printf("%zu results: shown in a new list / search alone: %.2f (target <= 4; %.0f ms against %.0f ms)\n",
